@@ -1,0 +1,45 @@
+#include "GameSetup.h"
+
+#include "Options.h"
+#include "scene/SceneLoader.h"
+#include "system/DataFolder.h"
+
+#ifndef TRUCKGAME_ASSET_DIR
+#error "TRUCKGAME_ASSET_DIR must name the assets folder"
+#endif
+
+namespace app {
+
+void registerGameComponents(engine::ComponentRegistry& registry) {
+    (void)registry;  // the game's subsystems add their components here as they land
+}
+
+std::unique_ptr<Game> makeGame(const Options& options) {
+    auto game = std::make_unique<Game>();
+    registerGameComponents(game->registry);
+    const std::filesystem::path dataDir = options.dataDir ? *options.dataDir : engine::defaultDataFolder();
+    game->store = std::make_unique<engine::ProgressStore>(dataDir);
+    engine::RuntimeSetup setup;
+    setup.assetDir = options.assets ? *options.assets : std::filesystem::path(TRUCKGAME_ASSET_DIR);
+    setup.store = game->store.get();
+    game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
+    try {
+        game->runtime->loadBuildList();
+    } catch (const engine::SceneLoadError& e) {
+        throw std::runtime_error(e.what());
+    }
+    return game;
+}
+
+bool loadFirstScene(Game& game, const Options& options, std::string& error) {
+    auto& scenes = game.runtime->scenes();
+    const bool ok = options.sceneFile ? scenes.loadSceneFile(*options.sceneFile) : scenes.loadScene(options.scene.value_or(0));
+    if (!ok) {
+        error = scenes.lastError();
+        return false;
+    }
+    scenes.activatePending();
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// What both modes share: the component registry, the progress store and the
+// runtime with the build list loaded.
+#include <filesystem>
+#include <memory>
+
+#include "scene/Registry.h"
+#include "scene/Runtime.h"
+#include "store/ProgressStore.h"
+
+namespace app {
+
+struct Options;
+
+// Every component the game's scene files may name.
+void registerGameComponents(engine::ComponentRegistry& registry);
+
+struct Game {
+    engine::ComponentRegistry registry;
+    std::unique_ptr<engine::ProgressStore> store;
+    std::unique_ptr<engine::Runtime> runtime;
+};
+
+// Throws std::runtime_error with a one-line message if the build list is unreadable.
+std::unique_ptr<Game> makeGame(const Options& options);
+
+// Requests the first scene (from --scene-file, --scene or build index 0) and
+// activates it. Returns false, with the error in `error`, if it cannot load.
+bool loadFirstScene(Game& game, const Options& options, std::string& error);
+
+}  // namespace app

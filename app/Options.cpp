@@ -1,0 +1,93 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T>
+T number(const std::string& flag, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) throw UsageError(flag + " expects a number, got '" + text + "'");
+    return value;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return R"(Usage: truckgame [options]
+
+Without options the game opens its window and starts with the start scene.
+
+Headless play-testing:
+  --headless            run the game loop with no window, GL or audio device
+  --scene N             start with the scene at build index N (default 0)
+  --scene-file PATH     start with a scene file outside the build list
+  --frames F            stop after F frames
+  --seconds S           stop after S simulated seconds
+  --fps R               fixed frame rate of the simulation (default 60)
+  --input FILE          scripted touches, one event a line:
+                        <seconds> down|move|up <x> <y>  (pixels of a 1080x1920
+                        portrait screen, origin top-left)
+  --report FILE         write a JSON report of the run
+
+Everywhere:
+  --data-dir DIR        where the progress store lives (default: the per-user
+                        data folder)
+  --assets DIR          the assets folder (default: the one the game was built from)
+  --help                show this text
+)";
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            const int n = number<int>(a, value());
+            if (n < 0) throw UsageError("--scene expects a build index of 0 or more");
+            o.scene = n;
+        } else if (a == "--scene-file") {
+            o.sceneFile = value();
+        } else if (a == "--frames") {
+            const long n = number<long>(a, value());
+            if (n < 0) throw UsageError("--frames expects 0 or more");
+            o.frames = n;
+        } else if (a == "--seconds") {
+            const double s = number<double>(a, value());
+            if (!(s >= 0) || !std::isfinite(s)) throw UsageError("--seconds expects 0 or more");
+            o.seconds = s;
+        } else if (a == "--fps") {
+            const double r = number<double>(a, value());
+            if (!(r > 0) || !std::isfinite(r) || r > 10000) throw UsageError("--fps expects a rate above 0");
+            o.fps = r;
+        } else if (a == "--input") {
+            o.input = value();
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+        } else if (a == "--report") {
+            o.report = value();
+        } else if (a == "--assets") {
+            o.assets = value();
+        } else {
+            throw UsageError("unknown option '" + a + "' (see --help)");
+        }
+    }
+    if (o.scene && o.sceneFile) throw UsageError("--scene and --scene-file cannot be used together");
+    const bool headlessOnly = o.frames || o.seconds || o.input || o.report;
+    if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --input and --report need --headless");
+    return o;
+}
+
+}  // namespace app

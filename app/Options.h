@@ -1,0 +1,34 @@
+#pragma once
+// Command-line options of the game binary.
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<int> scene;                    // build index to start with
+    std::optional<std::filesystem::path> sceneFile;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    double fps = 60;
+    std::optional<std::filesystem::path> input;  // scripted touches
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> report;
+    std::optional<std::filesystem::path> assets;
+};
+
+// Throws UsageError with a one-line message on a bad argument.
+Options parseOptions(const std::vector<std::string>& args);
+const char* usageText();
+
+}  // namespace app

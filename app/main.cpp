@@ -1,0 +1,30 @@
+#include <iostream>
+
+#include "GameSetup.h"
+#include "Harness.h"
+#include "Options.h"
+
+int main(int argc, char** argv) {
+    app::Options options;
+    try {
+        options = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const app::UsageError& e) {
+        std::cerr << "truckgame: " << e.what() << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << app::usageText();
+        return 0;
+    }
+    std::unique_ptr<app::Game> game;
+    try {
+        game = app::makeGame(options);
+    } catch (const std::exception& e) {
+        std::cerr << "truckgame: " << e.what() << "\n";
+        return 1;
+    }
+    if (options.headless) return app::runHeadless(*game, options);
+
+    std::cerr << "truckgame: the window mode is not part of this build yet; use --headless\n";
+    return 1;
+}

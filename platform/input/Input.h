@@ -1,0 +1,66 @@
+#pragma once
+// Touches, keyboard keys and axes for one frame. Sources (the window, a
+// script) queue raw pointer and key events; `beginFrame` turns them into the
+// per-frame touch list with phases and movement.
+//
+// Positions are pixels with the origin at the bottom-left of the screen.
+#include <glm/vec2.hpp>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    glm::vec2 position{0};
+    glm::vec2 deltaPosition{0};  // movement since the last frame, pixels
+};
+
+struct PointerEvent {
+    enum class Kind { Down, Move, Up, Cancel };
+    Kind kind;
+    int fingerId;
+    glm::vec2 position;
+};
+
+enum class Key { Left, Right, Up, Down, A, D, W, S, Space, Escape, Enter, Count };
+
+class Input {
+public:
+    void queue(const PointerEvent& e) { queued_.push_back(e); }
+    void setKey(Key key, bool down);
+
+    // Applies the queued events. A finger that went down this frame keeps its
+    // Began phase for the whole frame; later events of that finger wait for
+    // the next frame, so a quick tap is never lost.
+    void beginFrame();
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& getTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    bool getKey(Key key) const { return keys_[static_cast<size_t>(key)]; }
+    bool getKeyDown(Key key) const { return keys_[static_cast<size_t>(key)] && !previousKeys_[static_cast<size_t>(key)]; }
+    // "Horizontal" (left/right, A/D) and "Vertical" (down/up, S/W), each -1 … 1; 0 for unknown names.
+    float getAxis(std::string_view name) const;
+
+    glm::vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(glm::vec2 size) { screenSize_ = size; }
+
+    void clear();
+
+private:
+    std::vector<PointerEvent> queued_;
+    std::vector<Touch> touches_;
+    std::array<bool, static_cast<size_t>(Key::Count)> keys_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> previousKeys_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> pendingKeys_{};
+    glm::vec2 screenSize_{1080, 1920};
+};
+
+}  // namespace engine

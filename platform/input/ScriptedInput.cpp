@@ -1,0 +1,67 @@
+#include "input/ScriptedInput.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+ScriptedInput ScriptedInput::load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw InputScriptError(file.string() + ": cannot open the input script");
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), file.string());
+}
+
+ScriptedInput ScriptedInput::parse(const std::string& text, const std::string& sourceName) {
+    ScriptedInput script;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    double last = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            throw InputScriptError(sourceName + ":" + std::to_string(number) + ": " + why +
+                                   " (expected '<seconds> down|move|up <x> <y>')");
+        };
+        std::istringstream fields(line);
+        double seconds;
+        std::string verb;
+        float x, y;
+        if (!(fields >> seconds)) fail("the time is not a number");
+        if (!(fields >> verb)) fail("the event is missing");
+        if (!(fields >> x >> y)) fail("the position is not two numbers");
+        std::string extra;
+        if (fields >> extra) fail("unexpected text '" + extra + "' after the position");
+        if (!std::isfinite(seconds) || seconds < 0) fail("the time must be zero or more");
+        if (seconds < last) fail("the time goes backwards");
+        if (!std::isfinite(x) || !std::isfinite(y)) fail("the position must be finite");
+        PointerEvent::Kind kind;
+        if (verb == "down")
+            kind = PointerEvent::Kind::Down;
+        else if (verb == "move")
+            kind = PointerEvent::Kind::Move;
+        else if (verb == "up")
+            kind = PointerEvent::Kind::Up;
+        else
+            fail("unknown event '" + verb + "'");
+        last = seconds;
+        script.events_.push_back({seconds, kind, x, y});
+    }
+    return script;
+}
+
+void ScriptedInput::feed(Input& input, double now) {
+    const glm::vec2 screen = input.screenSize();
+    while (next_ < events_.size() && events_[next_].seconds <= now + 1e-9) {
+        const Event& e = events_[next_++];
+        const glm::vec2 pos{e.x * screen.x / kReferenceWidth, screen.y - e.y * screen.y / kReferenceHeight};
+        input.queue({e.kind, 0, pos});
+    }
+}
+
+}  // namespace engine

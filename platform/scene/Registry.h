@@ -1,0 +1,247 @@
+#pragma once
+// The component registry: every component type that scene files can create,
+// with its editable fields declared once. A component lists its fields in a
+// static `fields` function:
+//
+//   static void fields(engine::FieldList<Radar>& f) {
+//       f("Limit", &Radar::Limit)("label", &Radar::label);
+//   }
+//
+// The list drives scene-file loading and the error messages that name a field.
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "scene/Component.h"
+#include "scene/GameObject.h"
+#include "scene/Object.h"
+#include "scene/Prefab.h"
+
+namespace engine {
+
+// A field value that does not fit its declared type; the loader adds the
+// file, object, component and field to the message.
+class FieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a field reader needs from the loader: references to other objects are
+// resolved once every object of the file exists.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    virtual void deferObjectRef(const std::string& path, std::function<void(GameObject&)> assign) = 0;
+    virtual PrefabRef prefab(const std::string& name) = 0;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    std::function<void(Component&, const nlohmann::json&, FieldContext&)> read;
+};
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* field(std::string_view fieldName) const {
+        for (const auto& f : fields)
+            if (f.name == fieldName) return &f;
+        return nullptr;
+    }
+};
+
+// Color is an RGBA value, each channel 0 … 1.
+using Color = glm::vec4;
+
+namespace fieldcodec {
+
+std::string describe(const nlohmann::json& v);
+
+template <class V>
+struct Codec;
+
+template <>
+struct Codec<int> {
+    static constexpr const char* name = "int";
+    static void read(const nlohmann::json& j, int& out, FieldContext&) {
+        if (!j.is_number_integer()) throw FieldError("expected a whole number, got " + describe(j));
+        const auto v = j.get<long long>();
+        if (v < INT32_MIN || v > INT32_MAX) throw FieldError("the number " + j.dump() + " does not fit a 32-bit int");
+        out = static_cast<int>(v);
+    }
+};
+template <>
+struct Codec<float> {
+    static constexpr const char* name = "float";
+    static void read(const nlohmann::json& j, float& out, FieldContext&) {
+        if (!j.is_number()) throw FieldError("expected a number, got " + describe(j));
+        out = j.get<float>();
+    }
+};
+template <>
+struct Codec<bool> {
+    static constexpr const char* name = "bool";
+    static void read(const nlohmann::json& j, bool& out, FieldContext&) {
+        if (!j.is_boolean()) throw FieldError("expected true or false, got " + describe(j));
+        out = j.get<bool>();
+    }
+};
+template <>
+struct Codec<std::string> {
+    static constexpr const char* name = "string";
+    static void read(const nlohmann::json& j, std::string& out, FieldContext&) {
+        if (!j.is_string()) throw FieldError("expected a text, got " + describe(j));
+        out = j.get<std::string>();
+    }
+};
+void readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, const char* what);
+template <>
+struct Codec<glm::vec2> {
+    static constexpr const char* name = "vec2";
+    static void read(const nlohmann::json& j, glm::vec2& out, FieldContext&) { readFloats(j, &out.x, 2, 2, "[x, y]"); }
+};
+template <>
+struct Codec<glm::vec3> {
+    static constexpr const char* name = "vec3";
+    static void read(const nlohmann::json& j, glm::vec3& out, FieldContext&) {
+        readFloats(j, &out.x, 3, 3, "[x, y, z]");
+    }
+};
+// Colours: [r, g, b], [r, g, b, a] (0 … 1) or "#rrggbb" / "#rrggbbaa".
+template <>
+struct Codec<glm::vec4> {
+    static constexpr const char* name = "color";
+    static void read(const nlohmann::json& j, glm::vec4& out, FieldContext&);
+};
+template <>
+struct Codec<PrefabRef> {
+    static constexpr const char* name = "prefab";
+    static void read(const nlohmann::json& j, PrefabRef& out, FieldContext& ctx) {
+        if (!j.is_string()) throw FieldError("expected a prefab name, got " + describe(j));
+        out = ctx.prefab(j.get<std::string>());
+    }
+};
+template <>
+struct Codec<Ref<GameObject>> {
+    static constexpr const char* name = "object";
+    static void read(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx) {
+        if (j.is_null()) return;
+        if (!j.is_string()) throw FieldError("expected an object path, got " + describe(j));
+        ctx.deferObjectRef(j.get<std::string>(), [&out](GameObject& o) { out = &o; });
+    }
+};
+template <>
+struct Codec<Ref<Transform>> {
+    static constexpr const char* name = "transform";
+    static void read(const nlohmann::json& j, Ref<Transform>& out, FieldContext& ctx) {
+        if (j.is_null()) return;
+        if (!j.is_string()) throw FieldError("expected an object path, got " + describe(j));
+        ctx.deferObjectRef(j.get<std::string>(), [&out](GameObject& o) { out = &o.transform(); });
+    }
+};
+// A reference to a component of type T on the object at a path.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct Codec<Ref<T>> {
+    static constexpr const char* name = "component";
+    static void read(const nlohmann::json& j, Ref<T>& out, FieldContext& ctx) {
+        if (j.is_null()) return;
+        if (!j.is_string()) throw FieldError("expected an object path, got " + describe(j));
+        const std::string path = j.get<std::string>();
+        ctx.deferObjectRef(path, [&out, path](GameObject& o) {
+            T* c = o.getComponent<T>();
+            if (!c) throw FieldError("the object '" + path + "' has no component of the field's type");
+            out = c;
+        });
+    }
+};
+// Enumerations are written as their integer values.
+template <class E>
+    requires std::is_enum_v<E>
+struct Codec<E> {
+    static constexpr const char* name = "enum";
+    static void read(const nlohmann::json& j, E& out, FieldContext& ctx) {
+        int v = 0;
+        Codec<int>::read(j, v, ctx);
+        out = static_cast<E>(v);
+    }
+};
+template <class V>
+struct Codec<std::vector<V>> {
+    static constexpr const char* name = "list";
+    static void read(const nlohmann::json& j, std::vector<V>& out, FieldContext& ctx) {
+        if (!j.is_array()) throw FieldError("expected a list, got " + describe(j));
+        out.clear();
+        out.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            try {
+                Codec<V>::read(j[i], out[i], ctx);
+            } catch (const FieldError& e) {
+                throw FieldError("item " + std::to_string(i) + ": " + e.what());
+            }
+        }
+    }
+};
+
+}  // namespace fieldcodec
+
+template <class C>
+class FieldList {
+public:
+    explicit FieldList(std::vector<FieldInfo>& out) : out_(out) {}
+    template <class V>
+    FieldList& operator()(const char* name, V C::*member) {
+        out_.push_back({name, fieldcodec::Codec<V>::name, [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                            fieldcodec::Codec<V>::read(j, static_cast<C&>(c).*member, ctx);
+                        }});
+        return *this;
+    }
+
+private:
+    std::vector<FieldInfo>& out_;
+};
+
+class ComponentRegistry {
+public:
+    template <class C>
+    void add(std::string name) {
+        auto type = std::make_unique<ComponentType>();
+        type->name = name;
+        type->create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+        if constexpr (requires(FieldList<C>& f) { C::fields(f); }) {
+            FieldList<C> list(type->fields);
+            C::fields(list);
+        }
+        types_[std::move(name)] = std::move(type);
+    }
+    const ComponentType* find(std::string_view name) const {
+        auto it = types_.find(std::string(name));
+        return it == types_.end() ? nullptr : it->second.get();
+    }
+    // Creates a component of the registered type, remembering its type for error messages.
+    std::unique_ptr<Component> create(const ComponentType& type) const {
+        auto c = type.create();
+        c->type_ = &type;
+        return c;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& [n, t] : types_) out.push_back(n);
+        return out;
+    }
+
+private:
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
+};
+
+}  // namespace engine

@@ -1,0 +1,309 @@
+#include "scene/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "scene/Runtime.h"
+
+namespace engine {
+
+Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
+    : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() {
+    if (!unloading_) {
+        for (auto& kept : unload()) objects_.push_back(std::move(kept));
+    }
+    // Objects before services: components may unregister from a service as they go.
+    components_.clear();
+    pendingStart_.clear();
+    while (!objects_.empty()) objects_.pop_back();
+    sequences_.stopAll();
+    services_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    if (parent) {
+        o.transform().setParent(parent, false);
+    }
+    return o;
+}
+
+void Scene::registerComponent(Component& c) {
+    components_.push_back(&c);
+    pendingStart_.push_back(&c);
+    if (awakened_ && building_ == 0 && c.gameObject().activeInHierarchy()) {
+        c.awoken_ = true;
+        c.awake();
+        if (c.enabled_ && !c.destroying_ && c.gameObject().activeInHierarchy() && !c.enabledNotified_) {
+            c.enabledNotified_ = true;
+            c.onEnable();
+        }
+    }
+}
+
+void Scene::awakeIfNeeded(GameObject& object) {
+    // Index loop: a creation hook may add components or objects.
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.destroying_ || !object.activeInHierarchy()) continue;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        if (c.enabled_ && !c.enabledNotified_ && object.activeInHierarchy() && !c.destroying_) {
+            c.enabledNotified_ = true;
+            c.onEnable();
+        }
+    }
+}
+
+void Scene::awakeAll() {
+    awakened_ = true;
+    // Objects in creation order; objects created by creation hooks are awoken as they are made.
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count && i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        if (!o.destroying_ && o.activeInHierarchy()) awakeIfNeeded(o);
+    }
+}
+
+void Scene::awakeTree(GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    awakeIfNeeded(object);
+    const auto children = object.transform().children();  // a hook may re-parent
+    for (Transform* c : children) awakeTree(c->gameObject());
+}
+
+void Scene::onActivationChanged(GameObject& object, bool active) {
+    if (!awakened_ || building_ > 0) return;
+    if (active) {
+        awakeIfNeeded(object);
+        return;
+    }
+    for (auto& c : object.components_) {
+        sequences_.stopOwnedBy(*c);
+        if (c->enabledNotified_) {
+            c->enabledNotified_ = false;
+            c->onDisable();
+        }
+    }
+}
+
+void Scene::runPendingStarts() {
+    if (pendingStart_.empty()) return;
+    // A start hook may add components: they join the list and start in this pass.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c || c->started_) continue;
+        if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->start();
+    }
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](Component* c) { return !c || c->started_ || c->destroying_; }),
+                        pendingStart_.end());
+}
+
+template <class F>
+void Scene::forEachLiveComponent(F&& f) {
+    const size_t count = components_.size();  // components added now wait for their first frame
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) f(*c);
+    }
+}
+
+void Scene::runFixedUpdate() {
+    forEachLiveComponent([](Component& c) { c.fixedUpdate(); });
+}
+void Scene::runUpdate() {
+    forEachLiveComponent([](Component& c) { c.update(); });
+}
+void Scene::runLateUpdate() {
+    forEachLiveComponent([](Component& c) { c.lateUpdate(); });
+}
+
+void Scene::resumeSequences(double now, uint64_t frame) {
+    now_ = now;
+    sequences_.resumeDue(now, frame);
+}
+
+void Scene::notifyPause(bool paused) {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->awoken_ && c->isActiveAndEnabled()) c->onApplicationPause(paused);
+    }
+}
+
+void Scene::markDestroying(GameObject& object) {
+    object.destroying_ = true;
+    for (auto& c : object.components_) c->destroying_ = true;
+    for (Transform* t : object.transform().children()) markDestroying(t->gameObject());
+}
+
+void Scene::destroy(GameObject& object) {
+    if (object.destroying_) return;
+    assert(&object.scene() == this);
+    markDestroying(object);
+    pendingDestroyObjects_.push_back(&object);
+}
+
+void Scene::destroy(Component& component) {
+    if (component.destroying_) return;
+    component.destroying_ = true;
+    pendingDestroyComponents_.push_back(&component);
+}
+
+void Scene::destroy(GameObject& object, float delaySeconds) {
+    if (delaySeconds <= 0) {
+        destroy(object);
+        return;
+    }
+    timedDestroys_.push_back({Ref<GameObject>(object), now_ + delaySeconds});
+}
+
+void Scene::runDestroyHooks(GameObject& object) {
+    for (Transform* t : object.transform().children()) runDestroyHooks(t->gameObject());
+    for (auto& c : object.components_) {
+        sequences_.stopOwnedBy(*c);
+        if (c->enabledNotified_) {
+            c->enabledNotified_ = false;
+            c->onDisable();
+        }
+        if (c->awoken_) c->onDestroy();
+    }
+}
+
+void Scene::processDestroys(double now) {
+    now_ = now;
+    for (auto it = timedDestroys_.begin(); it != timedDestroys_.end();) {
+        if (!it->object) {
+            it = timedDestroys_.erase(it);
+        } else if (it->at <= now + 1e-6) {
+            destroy(*it->object);
+            it = timedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (pendingDestroyObjects_.empty() && pendingDestroyComponents_.empty()) return;
+
+    // Destroy hooks may ask for more destroys; keep going until none is left.
+    while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
+        auto objects = std::move(pendingDestroyObjects_);
+        auto components = std::move(pendingDestroyComponents_);
+        pendingDestroyObjects_.clear();
+        pendingDestroyComponents_.clear();
+        for (Component* c : components) {
+            sequences_.stopOwnedBy(*c);
+            if (c->enabledNotified_) {
+                c->enabledNotified_ = false;
+                c->onDisable();
+            }
+            if (c->awoken_) c->onDestroy();
+        }
+        for (GameObject* o : objects) runDestroyHooks(*o);
+    }
+
+    auto dying = [](const Component* c) { return c->destroying_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dying), pendingStart_.end());
+    for (auto& o : objects_) {
+        if (o->destroying_) continue;
+        auto& list = o->components_;
+        list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->destroying_; }), list.end());
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroying_; }),
+                   objects_.end());
+}
+
+std::vector<std::unique_ptr<GameObject>> Scene::unload() {
+    unloading_ = true;
+    std::vector<std::unique_ptr<GameObject>> kept;
+    // Hooks first, while every object still exists.
+    for (auto& o : objects_) {
+        if (o->transform().parent()) continue;
+        if (o->keptAcrossLoads_ && !o->destroying_) continue;
+        runDestroyHooks(*o);
+    }
+    // Hand the kept trees over; everything else goes with the scene.
+    std::vector<GameObject*> keptRoots;
+    for (auto& o : objects_)
+        if (!o->transform().parent() && o->keptAcrossLoads_ && !o->destroying_) keptRoots.push_back(o.get());
+    auto inKeptTree = [&](const GameObject& o) {
+        const Transform& root = const_cast<GameObject&>(o).transform().root();
+        return std::find(keptRoots.begin(), keptRoots.end(), &root.gameObject()) != keptRoots.end();
+    };
+    std::vector<std::unique_ptr<GameObject>> rest;
+    for (auto& o : objects_) {
+        if (inKeptTree(*o)) {
+            for (auto& c : o->components_) sequences_.stopOwnedBy(*c);
+            kept.push_back(std::move(o));
+        } else {
+            rest.push_back(std::move(o));
+        }
+    }
+    objects_ = std::move(rest);
+    components_.clear();
+    pendingStart_.clear();
+    sequences_.stopAll();
+    for (auto& o : objects_) o->destroying_ = true;
+    return kept;
+}
+
+void Scene::adopt(std::unique_ptr<GameObject> object) {
+    object->scene_ = this;
+    for (auto& c : object->components_) {
+        components_.push_back(c.get());
+        if (!c->started_) pendingStart_.push_back(c.get());
+    }
+    objects_.push_back(std::move(object));
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (!o->destroying_ && o->activeInHierarchy() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->destroying_ && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::findByPath(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (const auto& o : objects_) {
+        if (o->destroying_ || o->transform().parent() || o->name() != rootName) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (Transform* t = o->transform().find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        GameObject* o = findByPath(nameOrPath);
+        return o && o->activeInHierarchy() ? o : nullptr;
+    }
+    for (const auto& o : objects_)
+        if (!o->destroying_ && o->activeInHierarchy() && o->name() == nameOrPath) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->destroying_ && !o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
+}  // namespace engine

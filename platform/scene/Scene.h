@@ -1,0 +1,162 @@
+#pragma once
+// A scene owns its game objects and runs their hooks in the frame order the
+// runtime drives. Destroy is deferred to the end of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "scene/Component.h"
+#include "scene/GameObject.h"
+#include "scene/Sequence.h"
+#include "scene/Transform.h"
+
+namespace engine {
+
+class Runtime;
+
+// Per-scene state of an engine layer (the physics world, render lists...).
+// Created on first use, destroyed after every object of the scene.
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+};
+
+class Scene {
+public:
+    Scene(Runtime& runtime, std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    Runtime& runtime() const { return *runtime_; }
+
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+
+    // Deferred to the end of the frame; children go with their parent.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    void destroy(GameObject& object, float delaySeconds);
+
+    // Searches skip inactive objects unless asked otherwise.
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    // By name, or by a '/'-separated path from a root object ("Canvas/Score").
+    GameObject* find(std::string_view nameOrPath) const;
+    // Like find, but also finds inactive objects; used to resolve scene-file references.
+    GameObject* findByPath(std::string_view path) const;
+
+    std::vector<GameObject*> rootObjects() const;
+    size_t objectCount() const { return objects_.size(); }
+    const std::vector<Component*>& allComponents() const { return components_; }
+
+    template <class S>
+    S& service() {
+        auto& slot = services_[std::type_index(typeid(S))];
+        if (!slot) slot = std::make_unique<S>(*this);
+        return static_cast<S&>(*slot);
+    }
+    template <class S>
+    S* findService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    SequenceScheduler& sequences() { return sequences_; }
+
+    // Frame phases, called by the runtime.
+    void awakeAll();  // after a load: creation hooks of every active object
+    void runPendingStarts();
+    void runFixedUpdate();
+    void runUpdate();
+    void runLateUpdate();
+    void resumeSequences(double now, uint64_t frame);
+    void processDestroys(double now);
+    void notifyPause(bool paused);
+    // Destroys every object (with its hooks) except those kept across loads, which are handed back.
+    std::vector<std::unique_ptr<GameObject>> unload();
+    void adopt(std::unique_ptr<GameObject> root);
+
+    // While a guard lives, new components wait for their creation hook, so a
+    // copy of a template is awoken only once all its fields are set.
+    class BuildGuard {
+    public:
+        explicit BuildGuard(Scene& s) : scene_(&s) { ++s.building_; }
+        ~BuildGuard() { release(); }
+        void release() {
+            if (scene_) --scene_->building_;
+            scene_ = nullptr;
+        }
+
+    private:
+        Scene* scene_;
+    };
+    // Creation hooks of an object and its descendants that have not had them.
+    void awakeTree(GameObject& object);
+
+    // Engine-internal bookkeeping used by GameObject.
+    void registerComponent(Component& c);
+    void awakeIfNeeded(GameObject& object);
+    void onActivationChanged(GameObject& object, bool active);
+
+    bool awakened() const { return awakened_; }
+
+private:
+    template <class F>
+    void forEachLiveComponent(F&& f);
+    void destroyNow(GameObject& object);
+    void runDestroyHooks(GameObject& object);
+    void markDestroying(GameObject& object);
+
+    Runtime* runtime_;
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // every object, roots and children
+    std::vector<Component*> components_;                 // creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> pendingDestroyObjects_;
+    std::vector<Component*> pendingDestroyComponents_;
+    struct TimedDestroy {
+        Ref<GameObject> object;
+        double at;
+    };
+    std::vector<TimedDestroy> timedDestroys_;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
+    SequenceScheduler sequences_;
+    double now_ = 0;
+    bool awakened_ = false;
+    bool unloading_ = false;
+    int building_ = 0;
+};
+
+template <class T>
+T* Scene::findObjectOfType(bool includeInactive) const {
+    for (Component* c : components_) {
+        if (c->isBeingDestroyed()) continue;
+        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+        if (c->isBeingDestroyed()) continue;
+        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,401 @@
+#include "scene/SceneLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "log/Log.h"
+#include "scene/Runtime.h"
+#include "scene/Scene.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace fieldcodec {
+
+std::string describe(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean (" + v.dump() + ")";
+        case json::value_t::string: return "a text (" + v.dump() + ")";
+        case json::value_t::number_float: return "a number with a fraction (" + v.dump() + ")";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "a whole number (" + v.dump() + ")";
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        default: return "an unsupported value";
+    }
+}
+
+void readFloats(const json& j, float* out, size_t minCount, size_t maxCount, const char* what) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
+        throw FieldError(std::string("expected ") + what + ", got " + describe(j));
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) throw FieldError(std::string("expected ") + what + ", item " + std::to_string(i) + " is " + describe(j[i]));
+        out[i] = j[i].get<float>();
+    }
+}
+
+void Codec<glm::vec4>::read(const json& j, glm::vec4& out, FieldContext&) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        const bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                        s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!ok) throw FieldError("expected a colour like \"#ff8800\", got " + describe(j));
+        auto channel = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+        out = {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
+        return;
+    }
+    out.a = 1.0f;
+    readFloats(j, &out.x, 3, 4, "a colour [r, g, b] or [r, g, b, a]");
+}
+
+}  // namespace fieldcodec
+
+json parseJsonText(const std::string& text, const std::string& sourceName) {
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        // Turn the byte offset into a line and column a person can find.
+        size_t line = 1, column = 1;
+        const size_t end = std::min(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        for (size_t i = 0; i < end; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string why = e.what();
+        const size_t colon = why.rfind(": ");
+        if (colon != std::string::npos) why = why.substr(colon + 2);
+        throw SceneLoadError(sourceName + ": invalid JSON at line " + std::to_string(line) + ", column " +
+                             std::to_string(column) + ": " + why);
+    }
+}
+
+json parseJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneLoadError(file.string() + ": cannot open the file");
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseJsonText(text.str(), file.string());
+}
+
+// One build: the objects of a scene file or of one template copy.
+class Build final : public FieldContext {
+public:
+    Build(SceneLoader& loader, Scene& scene, std::string source) : loader_(loader), scene_(scene), source_(std::move(source)) {}
+
+    // `templateRoot`: this description is the root of a template, so references
+    // inside it are relative to the object made from it.
+    GameObject& object(const json& desc, Transform* parent, GameObject* instanceRoot, const std::string& parentPath,
+                       std::vector<std::string>& chain, bool templateRoot = false) {
+        if (!desc.is_object()) fail(parentPath.empty() ? "(top level)" : parentPath, "an object description must be a JSON object");
+
+        static const std::set<std::string> known = {"name", "prefab", "tag", "layer", "active", "position", "rotation",
+                                                     "scale", "components", "children", "keepAcrossLoads"};
+        std::string name;
+        if (desc.contains("name")) {
+            if (!desc["name"].is_string()) fail(parentPath, "the key 'name' must be a text");
+            name = desc["name"].get<std::string>();
+        }
+
+        GameObject* obj = nullptr;
+        GameObject* root = instanceRoot;
+        std::string path;
+        if (desc.contains("prefab")) {
+            if (!desc["prefab"].is_string()) fail(joinPath(parentPath, name.empty() ? "?" : name), "the key 'prefab' must be a text");
+            const std::string prefabName = desc["prefab"].get<std::string>();
+            PrefabRef prefab;
+            try {
+                prefab = loader_.loadPrefab(prefabName, chain);
+            } catch (const SceneLoadError& e) {
+                fail(joinPath(parentPath, name.empty() ? prefabName : name), e.what());
+            }
+            chain.push_back(prefabName);
+            const std::string saved = source_;
+            source_ = prefab->file.string();
+            obj = &object(prefab->root, parent, nullptr, "", chain, true);
+            source_ = saved;
+            chain.pop_back();
+            root = obj;  // references inside the copy are relative to its root
+            if (!name.empty()) obj->setName(name);
+            path = joinPath(parentPath, obj->name());
+        } else {
+            if (name.empty()) fail(joinPath(parentPath, "?"), "an object needs a 'name' (or a 'prefab')");
+            path = joinPath(parentPath, name);
+            obj = &scene_.createObject(name, parent);
+            if (!first_) first_ = obj;
+            if (templateRoot) root = obj;
+        }
+
+        for (const auto& [key, value] : desc.items()) {
+            if (known.count(key) == 0 && loader_.objectKeys_.count(key) == 0)
+                fail(path, "unknown key '" + key + "'");
+        }
+        applyTransform(*obj, desc, path);
+        if (desc.contains("tag")) {
+            if (!desc["tag"].is_string()) fail(path, "the key 'tag' must be a text");
+            obj->setTag(desc["tag"].get<std::string>());
+        }
+        if (desc.contains("layer")) {
+            const json& l = desc["layer"];
+            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) fail(path, "the key 'layer' must be a whole number 0 … 31");
+            obj->setLayer(l.get<int>());
+        }
+        if (desc.contains("keepAcrossLoads")) {
+            if (!desc["keepAcrossLoads"].is_boolean()) fail(path, "the key 'keepAcrossLoads' must be true or false");
+            if (desc["keepAcrossLoads"].get<bool>()) obj->keepAcrossLoads();
+        }
+        if (desc.contains("components")) components(*obj, desc["components"], root, path);
+        if (desc.contains("children")) {
+            const json& kids = desc["children"];
+            if (!kids.is_array()) fail(path, "the key 'children' must be a list of objects");
+            for (const json& k : kids) object(k, &obj->transform(), root, path, chain);
+        }
+        for (const auto& [key, handler] : loader_.objectKeys_)
+            if (desc.contains(key)) extras_.push_back({obj, key, &desc[key], path});
+        // Activation last, so creation below an inactive parent is consistent.
+        if (desc.contains("active")) {
+            if (!desc["active"].is_boolean()) fail(path, "the key 'active' must be true or false");
+            obj->setActive(desc["active"].get<bool>());
+        }
+        return *obj;
+    }
+
+    GameObject* firstCreated() const { return first_; }
+
+    void finish() {
+        for (auto& d : deferred_) {
+            GameObject* target = resolve(d.path, d.base);
+            if (!target) fail(d.where, d.component, d.field, "no object at the path '" + d.path + "'");
+            try {
+                d.assign(*target);
+            } catch (const FieldError& e) {
+                fail(d.where, d.component, d.field, e.what());
+            }
+        }
+        for (auto& x : extras_) {
+            try {
+                loader_.objectKeys_.at(x.key)(*x.object, *x.value, scene_);
+            } catch (const FieldError& e) {
+                fail(x.where, "key '" + x.key + "': " + e.what());
+            }
+        }
+    }
+
+    // FieldContext
+    void deferObjectRef(const std::string& path, std::function<void(GameObject&)> assign) override {
+        deferred_.push_back({path, currentRoot_, std::move(assign), currentPath_, currentComponent_, currentField_});
+    }
+    PrefabRef prefab(const std::string& name) override {
+        try {
+            return loader_.prefab(name);
+        } catch (const SceneLoadError& e) {
+            throw FieldError(e.what());
+        }
+    }
+
+    [[noreturn]] void fail(const std::string& where, const std::string& why) const {
+        throw SceneLoadError(source_ + ": object '" + where + "': " + why);
+    }
+    [[noreturn]] void fail(const std::string& where, const std::string& component, const std::string& field,
+                           const std::string& why) const {
+        std::string msg = source_ + ": object '" + where + "'";
+        if (!component.empty()) msg += " component '" + component + "'";
+        if (!field.empty()) msg += " field '" + field + "'";
+        throw SceneLoadError(msg + ": " + why);
+    }
+
+private:
+    static std::string joinPath(const std::string& parent, const std::string& name) {
+        return parent.empty() ? name : parent + "/" + name;
+    }
+
+    void applyTransform(GameObject& obj, const json& desc, const std::string& path) {
+        Transform& t = obj.transform();
+        FieldContext& ctx = *this;
+        try {
+            if (desc.contains("position")) {
+                glm::vec3 p;
+                fieldcodec::Codec<glm::vec3>::read(desc["position"], p, ctx);
+                t.setLocalPosition(p);
+            }
+            if (desc.contains("rotation")) {
+                glm::vec3 e;
+                fieldcodec::Codec<glm::vec3>::read(desc["rotation"], e, ctx);
+                t.setLocalEulerAngles(e);
+            }
+            if (desc.contains("scale")) {
+                glm::vec3 s;
+                fieldcodec::Codec<glm::vec3>::read(desc["scale"], s, ctx);
+                t.setLocalScale(s);
+            }
+        } catch (const FieldError& e) {
+            fail(path, std::string("transform: ") + e.what());
+        }
+    }
+
+    void components(GameObject& obj, const json& list, GameObject* root, const std::string& path) {
+        if (!list.is_array()) fail(path, "the key 'components' must be a list");
+        for (const json& c : list) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                fail(path, "each component needs a \"type\" naming its class");
+            const std::string typeName = c["type"].get<std::string>();
+            const ComponentType* type = loader_.registry_.find(typeName);
+            if (!type) fail(path, typeName, "", "unknown component '" + typeName + "'");
+            // A copy of a template may set fields of a component the template already has.
+            Component* target = nullptr;
+            for (const auto& existing : obj.components())
+                if (existing->type() == type) target = existing.get();
+            if (!target) target = &obj.attach(loader_.registry_.create(*type));
+            currentRoot_ = root;
+            currentPath_ = path;
+            currentComponent_ = typeName;
+            for (const auto& [key, value] : c.items()) {
+                if (key == "type") continue;
+                const FieldInfo* field = type->field(key);
+                if (!field) fail(path, typeName, key, "unknown field (the component has " + fieldNames(*type) + ")");
+                currentField_ = key;
+                try {
+                    field->read(*target, value, *this);
+                } catch (const FieldError& e) {
+                    fail(path, typeName, key, e.what());
+                }
+            }
+            currentField_.clear();
+        }
+    }
+
+    static std::string fieldNames(const ComponentType& type) {
+        if (type.fields.empty()) return "no fields";
+        std::string out;
+        for (const auto& f : type.fields) out += (out.empty() ? "" : ", ") + f.name;
+        return out;
+    }
+
+    GameObject* resolve(const std::string& path, GameObject* base) const {
+        if (path.empty() || path == ".") return base;
+        if (path.front() == '/' || !base) return scene_.findByPath(path);
+        Transform* t = base->transform().find(path);
+        return t ? &t->gameObject() : nullptr;
+    }
+
+    struct Deferred {
+        std::string path;
+        GameObject* base;
+        std::function<void(GameObject&)> assign;
+        std::string where, component, field;
+    };
+    struct Extra {
+        GameObject* object;
+        std::string key;
+        const json* value;
+        std::string where;
+    };
+
+    SceneLoader& loader_;
+    Scene& scene_;
+    std::string source_;
+    std::vector<Deferred> deferred_;
+    std::vector<Extra> extras_;
+    GameObject* currentRoot_ = nullptr;
+    GameObject* first_ = nullptr;
+    std::string currentPath_, currentComponent_, currentField_;
+};
+
+SceneLoader::SceneLoader(Runtime& runtime, const ComponentRegistry& registry, std::filesystem::path prefabFolder)
+    : runtime_(runtime), registry_(registry), prefabFolder_(std::move(prefabFolder)) {}
+
+void SceneLoader::addObjectKey(std::string key, ObjectKeyHandler handler) { objectKeys_[std::move(key)] = std::move(handler); }
+
+void SceneLoader::buildScene(Scene& scene, const json& doc, const std::string& sourceName) {
+    if (!doc.is_object()) throw SceneLoadError(sourceName + ": a scene file must be a JSON object with an \"objects\" list");
+    for (const auto& [key, value] : doc.items())
+        if (key != "objects" && key != "comment") throw SceneLoadError(sourceName + ": unknown top-level key '" + key + "'");
+    if (!doc.contains("objects") || !doc["objects"].is_array())
+        throw SceneLoadError(sourceName + ": a scene file needs an \"objects\" list");
+    Build build(*this, scene, sourceName);
+    std::vector<std::string> chain;
+    for (const json& o : doc["objects"]) build.object(o, nullptr, nullptr, "", chain);
+    build.finish();
+}
+
+void SceneLoader::buildSceneFile(Scene& scene, const std::filesystem::path& file) {
+    buildScene(scene, parseJsonFile(file), file.string());
+}
+
+PrefabRef SceneLoader::prefab(const std::string& name) {
+    std::vector<std::string> chain;
+    return loadPrefab(name, chain);
+}
+
+PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::string>& chain) {
+    for (const auto& c : chain) {
+        if (c == name) {
+            std::string loop;
+            for (const auto& n : chain) loop += n + " -> ";
+            throw SceneLoadError("the prefab '" + name + "' includes itself (" + loop + name + ")");
+        }
+    }
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
+    const bool safeName = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    if (!safeName) throw SceneLoadError("'" + name + "' is not a prefab name");
+    const std::filesystem::path file = prefabFolder_ / (name + ".json");
+    if (!std::filesystem::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
+    auto prefab = std::make_shared<Prefab>();
+    prefab->name = name;
+    prefab->file = file;
+    prefab->root = parseJsonFile(file);
+    if (!prefab->root.is_object()) throw SceneLoadError(file.string() + ": a prefab file must hold one object description");
+    if (!prefab->root.contains("name")) prefab->root["name"] = name;
+
+    // Check the template by building it once into a scratch scene that never runs.
+    if (checking_.count(name) == 0) {
+        checking_.insert(name);
+        try {
+            chain.push_back(name);
+            Scene scratch(runtime_, "prefab check", -1);
+            Build build(*this, scratch, file.string());
+            build.object(prefab->root, nullptr, nullptr, "", chain, true);
+            build.finish();
+            chain.pop_back();
+        } catch (...) {
+            chain.pop_back();
+            checking_.erase(name);
+            throw;
+        }
+        checking_.erase(name);
+    }
+    prefabs_[name] = prefab;
+    return prefab;
+}
+
+GameObject* SceneLoader::instantiate(Scene& scene, const Prefab& prefab, std::optional<glm::vec3> position,
+                                     std::optional<glm::quat> rotation, Transform* parent) {
+    Build build(*this, scene, prefab.file.string());
+    Scene::BuildGuard guard(scene);  // creation hooks wait until every field is set
+    try {
+        std::vector<std::string> chain{prefab.name};
+        GameObject& obj = build.object(prefab.root, parent, nullptr, "", chain, true);
+        if (position) obj.transform().setPosition(*position);
+        if (rotation) obj.transform().setRotation(*rotation);
+        build.finish();
+        guard.release();
+        scene.awakeTree(obj);
+        return &obj;
+    } catch (const std::exception& e) {
+        if (GameObject* partial = build.firstCreated()) scene.destroy(*partial);
+        spdlog::error("cannot create a copy of the prefab '{}': {}", prefab.name, e.what());
+        return nullptr;
+    }
+}
+
+GameObject* instantiate(Scene& scene, const Prefab& prefab, std::optional<glm::vec3> position,
+                        std::optional<glm::quat> rotation, Transform* parent) {
+    return scene.runtime().loader().instantiate(scene, prefab, position, rotation, parent);
+}
+
+}  // namespace engine

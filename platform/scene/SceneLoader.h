@@ -1,0 +1,72 @@
+#pragma once
+// Reads scene and prefab files (JSON) and builds their objects. A file with
+// a fault gives one SceneLoadError naming the file, the object, the component
+// and the field; the scene being built is thrown away whole, so a bad file
+// never runs half a scene.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "scene/Prefab.h"
+#include "scene/Registry.h"
+
+namespace engine {
+
+class Runtime;
+class Scene;
+
+class SceneLoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses JSON text; a syntax error names the file, line and column.
+nlohmann::json parseJsonFile(const std::filesystem::path& file);
+nlohmann::json parseJsonText(const std::string& text, const std::string& sourceName);
+
+class SceneLoader {
+public:
+    // Extra keys an object description may carry, handled by an engine layer
+    // once every object of the file exists and references are resolved (for
+    // example "along", the placement by distance along a route). A handler
+    // throws FieldError to report a bad value.
+    using ObjectKeyHandler = std::function<void(GameObject&, const nlohmann::json& value, Scene&)>;
+
+    SceneLoader(Runtime& runtime, const ComponentRegistry& registry, std::filesystem::path prefabFolder);
+
+    void addObjectKey(std::string key, ObjectKeyHandler handler);
+
+    // Builds the objects of a scene file into `scene` (which must be empty).
+    // Creation hooks are not run; the caller awakes the scene once it is in place.
+    void buildScene(Scene& scene, const nlohmann::json& doc, const std::string& sourceName);
+    void buildSceneFile(Scene& scene, const std::filesystem::path& file);
+
+    // A copy of a template in a running scene; null (and logged) on failure.
+    GameObject* instantiate(Scene& scene, const Prefab& prefab, std::optional<glm::vec3> position,
+                            std::optional<glm::quat> rotation, Transform* parent);
+
+    // Loads (once) and checks the prefab of that name.
+    PrefabRef prefab(const std::string& name);
+
+    const ComponentRegistry& registry() const { return registry_; }
+
+private:
+    friend class Build;
+    PrefabRef loadPrefab(const std::string& name, std::vector<std::string>& chain);
+
+    Runtime& runtime_;
+    const ComponentRegistry& registry_;
+    std::filesystem::path prefabFolder_;
+    std::map<std::string, PrefabRef> prefabs_;
+    std::set<std::string> checking_;  // prefabs whose check is under way (a field may name its own prefab)
+    std::map<std::string, ObjectKeyHandler> objectKeys_;
+};
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#include "scene/SceneManager.h"
+
+#include "log/Log.h"
+#include "scene/Runtime.h"
+#include "scene/Scene.h"
+#include "scene/SceneLoader.h"
+
+namespace engine {
+
+BuildList BuildList::load(const std::filesystem::path& buildJson) {
+    const nlohmann::json doc = parseJsonFile(buildJson);
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw SceneLoadError(buildJson.string() + ": expected {\"scenes\": [\"file.json\", ...]}");
+    BuildList list;
+    for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+        const auto& entry = doc["scenes"][i];
+        if (!entry.is_string())
+            throw SceneLoadError(buildJson.string() + ": scene " + std::to_string(i) + " must be a file name");
+        const std::filesystem::path file = buildJson.parent_path() / entry.get<std::string>();
+        list.files.push_back(file);
+        list.names.push_back(file.stem().string());
+    }
+    return list;
+}
+
+int BuildList::indexOf(std::string_view name) const {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+SceneManager::SceneManager(Runtime& runtime) : runtime_(runtime) {}
+
+SceneManager::~SceneManager() { unloadAll(); }
+
+std::string SceneManager::activeSceneName() const { return active_ ? active_->name() : std::string(); }
+int SceneManager::activeSceneBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
+
+std::unique_ptr<Scene> SceneManager::prepare(const std::filesystem::path& file, const std::string& name, int buildIndex) {
+    auto scene = std::make_unique<Scene>(runtime_, name, buildIndex);
+    try {
+        runtime_.loader().buildSceneFile(*scene, file);
+    } catch (const std::exception& e) {
+        lastError_ = e.what();
+        spdlog::error("cannot load the scene '{}': {}", name, e.what());
+        return nullptr;
+    }
+    return scene;
+}
+
+bool SceneManager::requestIndex(int buildIndex, std::shared_ptr<AsyncSceneLoad> handle) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.files.size())) {
+        lastError_ = "the build has no scene at index " + std::to_string(buildIndex) + " (it holds " +
+                     std::to_string(build_.files.size()) + ")";
+        spdlog::error("cannot load a scene: {}; the current scene keeps running", lastError_);
+        if (handle) handle->failed_ = true;
+        return false;
+    }
+    auto scene = prepare(build_.files[static_cast<size_t>(buildIndex)], build_.names[static_cast<size_t>(buildIndex)], buildIndex);
+    if (!scene) {
+        if (handle) handle->failed_ = true;
+        return false;
+    }
+    if (handle) handle->progress_ = 0.9f;
+    pending_.push_back({std::move(scene), std::move(handle)});
+    return true;
+}
+
+bool SceneManager::loadScene(int buildIndex) { return requestIndex(buildIndex, nullptr); }
+
+bool SceneManager::loadScene(std::string_view name) {
+    const int index = build_.indexOf(name);
+    if (index < 0) {
+        lastError_ = "the build has no scene named '" + std::string(name) + "'";
+        spdlog::error("cannot load a scene: {}; the current scene keeps running", lastError_);
+        return false;
+    }
+    return requestIndex(index, nullptr);
+}
+
+bool SceneManager::loadSceneFile(const std::filesystem::path& file, int buildIndex) {
+    auto scene = prepare(file, file.stem().string(), buildIndex);
+    if (!scene) return false;
+    pending_.push_back({std::move(scene), nullptr});
+    return true;
+}
+
+std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(int buildIndex) {
+    auto handle = std::make_shared<AsyncSceneLoad>();
+    requestIndex(buildIndex, handle);
+    return handle;
+}
+
+std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(std::string_view name) {
+    const int index = build_.indexOf(name);
+    auto handle = std::make_shared<AsyncSceneLoad>();
+    if (index < 0) {
+        lastError_ = "the build has no scene named '" + std::string(name) + "'";
+        spdlog::error("cannot load a scene: {}; the current scene keeps running", lastError_);
+        handle->failed_ = true;
+        return handle;
+    }
+    requestIndex(index, handle);
+    return handle;
+}
+
+void SceneManager::activatePending() {
+    // In request order; each activation replaces the scene before it.
+    while (!pending_.empty()) {
+        auto it = pending_.begin();
+        for (; it != pending_.end(); ++it)
+            if (!it->handle || it->handle->allowSceneActivation) break;
+        if (it == pending_.end()) break;
+        Pending p = std::move(*it);
+        pending_.erase(it);
+        if (p.handle) {
+            p.handle->progress_ = 1.0f;
+            p.handle->done_ = true;
+        }
+        activate(std::move(p.scene));
+    }
+    // A held load that nobody can allow any more (its requester went with the old scene) is dropped.
+    std::erase_if(pending_, [](const Pending& p) { return p.handle && p.handle.use_count() == 1; });
+}
+
+void SceneManager::activate(std::unique_ptr<Scene> scene) {
+    std::vector<std::unique_ptr<GameObject>> kept;
+    if (active_) {
+        runtime_.notifySceneUnloading(*active_);
+        kept = active_->unload();
+        active_.reset();
+    }
+    runtime_.store().flush();
+    active_ = std::move(scene);
+    for (auto& o : kept) active_->adopt(std::move(o));
+    runtime_.notifySceneActivated(*active_);
+    active_->awakeAll();
+}
+
+void SceneManager::unloadAll() {
+    pending_.clear();
+    if (active_) {
+        runtime_.notifySceneUnloading(*active_);
+        active_->unload();
+        active_.reset();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// Loads scenes by build index or name, at the end of the current frame or in
+// the background with held activation. The build list is
+// assets/scenes/build.json: build index N is the file at index N; a scene's
+// name is its file name without the extension.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+class Scene;
+
+struct BuildList {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::string> names;
+    // Throws SceneLoadError naming the file when the list is unreadable.
+    static BuildList load(const std::filesystem::path& buildJson);
+    int indexOf(std::string_view name) const;
+};
+
+// The handle of a background load. Progress climbs to 0.9 once the scene is
+// ready and stays there until activation is allowed; it is 1 once active.
+class AsyncSceneLoad {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+    bool allowSceneActivation = false;
+
+private:
+    friend class SceneManager;
+    float progress_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Runtime& runtime);
+    ~SceneManager();
+
+    void setBuildList(BuildList list) { build_ = std::move(list); }
+    const BuildList& buildList() const { return build_; }
+
+    // The new scene replaces the active one at the end of this frame. A build
+    // index or name the build does not hold, or a bad scene file, logs an
+    // error, returns false and leaves the current scene running.
+    bool loadScene(int buildIndex);
+    bool loadScene(std::string_view name);
+    // A scene file outside the build list (tests, the harness).
+    bool loadSceneFile(const std::filesystem::path& file, int buildIndex = -1);
+
+    // Starts a background load; a failed one never makes progress.
+    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(std::string_view name);
+
+    Scene* activeScene() const { return active_.get(); }
+    std::string activeSceneName() const;
+    int activeSceneBuildIndex() const;
+
+    // Activates the loads that are due; called by the runtime at the end of a frame.
+    void activatePending();
+    bool hasPending() const { return !pending_.empty(); }
+    // Drops the active scene (quit, tests).
+    void unloadAll();
+
+    // Errors of the last request, for the harness's one-line messages.
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    struct Pending {
+        std::unique_ptr<Scene> scene;
+        std::shared_ptr<AsyncSceneLoad> handle;  // null for an immediate load
+    };
+    std::unique_ptr<Scene> prepare(const std::filesystem::path& file, const std::string& name, int buildIndex);
+    bool requestIndex(int buildIndex, std::shared_ptr<AsyncSceneLoad> handle);
+    void activate(std::unique_ptr<Scene> scene);
+
+    Runtime& runtime_;
+    BuildList build_;
+    std::unique_ptr<Scene> active_;
+    std::vector<Pending> pending_;
+    std::string lastError_;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Position, rotation and scale of a game object, local to its parent, with
+// world values derived on demand and cached until something above changes.
+//
+// Axes: x right, y up, z forward (a left-handed frame). Euler angles are in
+// degrees and apply z, then x, then y; reported angles lie in [0, 360).
+#include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string_view>
+#include <vector>
+
+#include "scene/Object.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+class Transform : public Object {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    ~Transform() override;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    glm::quat localRotation() const { return localRotation_; }
+    glm::vec3 localScale() const { return localScale_; }
+    void setLocalPosition(glm::vec3 p);
+    void setLocalRotation(glm::quat q);
+    void setLocalScale(glm::vec3 s);
+    glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(glm::vec3 degrees);
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 lossyScale() const;
+    void setPosition(glm::vec3 p);
+    void setRotation(glm::quat q);
+    glm::vec3 eulerAngles() const;
+    void setEulerAngles(glm::vec3 degrees);
+    void setPositionAndRotation(glm::vec3 p, glm::quat q);
+
+    const glm::mat4& localToWorld() const;
+    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+    glm::vec3 transformPoint(glm::vec3 p) const;
+    glm::vec3 inverseTransformPoint(glm::vec3 p) const;
+    glm::vec3 transformDirection(glm::vec3 d) const { return rotation() * d; }
+    glm::vec3 inverseTransformDirection(glm::vec3 d) const { return glm::inverse(rotation()) * d; }
+
+    void translate(glm::vec3 delta, Space space = Space::Self);
+    void rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
+    void lookAt(glm::vec3 target, glm::vec3 worldUp = {0, 1, 0});
+
+    Transform* parent() const { return parent_; }
+    Transform& root();
+    // Keeps the world pose by default, as an editor does when re-parenting.
+    void setParent(Transform* newParent, bool worldPositionStays = true);
+    size_t childCount() const { return children_.size(); }
+    Transform* child(size_t i) const { return children_.at(i); }
+    const std::vector<Transform*>& children() const { return children_; }
+    // Finds a descendant by a path of names separated by '/'.
+    Transform* find(std::string_view path) const;
+    bool isChildOf(const Transform& ancestor) const;
+
+    // Bumped whenever the world pose may have changed; lets followers (physics
+    // bodies, renderers) skip work for objects that did not move.
+    uint64_t changeCount() const { return changeCount_; }
+
+    // Euler helpers shared by everything that speaks in degrees.
+    static glm::quat fromEuler(glm::vec3 degrees);
+    static glm::vec3 toEuler(glm::quat q);
+
+private:
+    void invalidate();
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1.0f};
+
+    mutable bool dirty_ = true;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
+    uint64_t changeCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// The persistent key-value store of 32-bit ints and floats. Reads and writes
+// work on an in-memory map; the store writes itself to one small file,
+// replaced atomically, at most about once a second while it has unsaved
+// changes, and at once when `flush` is called (scene load, background, quit).
+//
+// A missing file means a fresh installation. An unreadable, truncated or
+// corrupt file is moved aside, reported once in the log, and the store starts
+// from its defaults.
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace engine {
+
+class ProgressStore {
+public:
+    static constexpr double kFlushInterval = 1.0;
+    static constexpr const char* kFileName = "progress.json";
+
+    // An empty folder keeps the store in memory only (tests).
+    explicit ProgressStore(std::filesystem::path folder = {});
+    ~ProgressStore();
+    ProgressStore(const ProgressStore&) = delete;
+    ProgressStore& operator=(const ProgressStore&) = delete;
+
+    int getInt(const std::string& key, int defaultValue = 0) const;
+    void setInt(const std::string& key, int value);
+    float getFloat(const std::string& key, float defaultValue = 0.0f) const;
+    void setFloat(const std::string& key, float value);
+    void deleteAll();
+
+    // Writes if dirty and at least kFlushInterval passed since the last write.
+    void tick(double nowSeconds);
+    // Writes now if dirty. Returns false (and logs) when the write failed;
+    // the values stay in memory and the next flush tries again.
+    bool flush();
+
+    bool dirty() const { return dirty_; }
+    const std::map<std::string, int>& ints() const { return ints_; }
+    const std::map<std::string, float>& floats() const { return floats_; }
+    std::filesystem::path file() const;
+    // Where a corrupt file was moved to at start-up, if it was.
+    const std::filesystem::path& setAside() const { return setAside_; }
+
+private:
+    void load();
+
+    std::filesystem::path folder_;
+    std::map<std::string, int> ints_;
+    std::map<std::string, float> floats_;
+    bool dirty_ = false;
+    double lastFlush_ = -1e9;
+    std::filesystem::path setAside_;
+};
+
+}  // namespace engine
