@@ -1,6 +1,7 @@
 #include "GameSetup.h"
 
 #include "Options.h"
+#include "log/Log.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
 
@@ -33,7 +34,11 @@ std::unique_ptr<Game> makeGame(const Options& options) {
 
 bool loadFirstScene(Game& game, const Options& options, std::string& error) {
     auto& scenes = game.runtime->scenes();
+    // The caller reports a failure here as its one line; the log would say it twice.
+    const auto level = spdlog::get_level();
+    spdlog::set_level(spdlog::level::off);
     const bool ok = options.sceneFile ? scenes.loadSceneFile(*options.sceneFile) : scenes.loadScene(options.scene.value_or(0));
+    spdlog::set_level(level);
     if (!ok) {
         error = scenes.lastError();
         return false;

@@ -85,6 +85,8 @@ bool SceneManager::loadSceneFile(const std::filesystem::path& file, int buildInd
     return true;
 }
 
+void SceneManager::loadBuiltScene(std::unique_ptr<Scene> scene) { pending_.push_back({std::move(scene), nullptr}); }
+
 std::shared_ptr<AsyncSceneLoad> SceneManager::loadSceneAsync(int buildIndex) {
     auto handle = std::make_shared<AsyncSceneLoad>();
     requestIndex(buildIndex, handle);

@@ -54,6 +54,9 @@ public:
     // A scene file outside the build list (tests, the harness).
     bool loadSceneFile(const std::filesystem::path& file, int buildIndex = -1);
 
+    // A scene built in code (test fixtures); it replaces the active one at the end of the frame.
+    void loadBuiltScene(std::unique_ptr<Scene> scene);
+
     // Starts a background load; a failed one never makes progress.
     std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int buildIndex);
     std::shared_ptr<AsyncSceneLoad> loadSceneAsync(std::string_view name);

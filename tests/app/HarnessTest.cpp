@@ -1,0 +1,78 @@
+// The headless harness as a user calls it: flags, the report, one-line errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "support/RunGame.h"
+#include "support/TempAssets.h"
+
+using testing_support::runGame;
+using testing_support::TempAssets;
+
+namespace {
+
+class Harness : public ::testing::Test {
+protected:
+    Harness() : files(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+    std::string path(const std::string& relative) const { return (files.root() / relative).string(); }
+    nlohmann::json report() const {
+        std::ifstream in(path("r.json"));
+        return nlohmann::json::parse(in);
+    }
+    TempAssets files;
+};
+
+}  // namespace
+
+TEST_F(Harness, ARunWritesItsReport) {
+    const auto run = runGame("--headless --scene 0 --frames 120 --data-dir " + path("data") + " --report " + path("r.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto r = report();
+    EXPECT_EQ(r["scene"], 0);
+    EXPECT_EQ(r["sceneName"], "Start");
+    EXPECT_EQ(r["frames"], 120);
+    EXPECT_NEAR(r["seconds"].get<double>(), 2.0, 1e-3);
+    EXPECT_TRUE(r["store"].is_object());
+    for (const char* k : {"mean", "p50", "p99", "max"}) EXPECT_TRUE(r["timing"][k].is_number()) << k;
+    EXPECT_LE(r["timing"]["p50"].get<double>(), r["timing"]["max"].get<double>());
+    EXPECT_TRUE(r["wallSeconds"].is_number());
+}
+
+TEST_F(Harness, SecondsAndFrameRateSetTheLengthOfTheRun) {
+    const auto run = runGame("--headless --seconds 1.5 --fps 30 --data-dir " + path("data") + " --report " + path("r.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(report()["frames"], 45);
+}
+
+TEST_F(Harness, BadInputGivesAOneLineErrorAndANonZeroExit) {
+    files.write("scenes/Bad.json", R"({"objects": [{"name": "Truck", "components": [{"type": "NoSuchThing"}]}]})");
+    files.write("taps.txt", "0.5 down 10 10\nsoon up 10 10\n");
+    const struct {
+        const char* what;
+        std::string args;
+        int exitCode;
+        std::string expected;
+    } cases[] = {
+        {"unknown flag", "--headless --turbo", 2, "unknown option '--turbo'"},
+        {"bad number", "--headless --frames many", 2, "--frames expects a number"},
+        {"missing value", "--headless --report", 2, "--report needs a value"},
+        {"bad scene file", "--headless --frames 1 --scene-file " + path("scenes/Bad.json"), 1, "Bad.json: object 'Truck'"},
+        {"scene the build lacks", "--headless --frames 1 --scene 42", 1, "no scene at index 42"},
+        {"bad input file", "--headless --frames 1 --input " + path("taps.txt"), 1, "taps.txt:2: the time is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = runGame(c.args + " --data-dir " + path("data"));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
+    }
+}
+
+TEST_F(Harness, HelpNamesEveryFlag) {
+    const auto run = runGame("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* flag : {"--headless", "--scene", "--scene-file", "--frames", "--seconds", "--fps", "--input", "--data-dir", "--report"})
+        EXPECT_NE(run.output.find(flag), std::string::npos) << flag;
+}

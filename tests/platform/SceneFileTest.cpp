@@ -1,0 +1,180 @@
+// Scene and prefab files: what a good file builds, and the message each kind
+// of bad file gives.
+#include <gtest/gtest.h>
+
+#include "scene/Scene.h"
+#include "scene/SceneLoader.h"
+#include "support/TempAssets.h"
+#include "support/TestRuntime.h"
+
+using namespace engine;
+using testing_support::TempAssets;
+using testing_support::TestRuntime;
+
+namespace {
+
+struct Probe : Component {
+    int count = 0;
+    float speed = 1;
+    bool on = false;
+    std::string label;
+    glm::vec3 offset{0};
+    Color tint{1};
+    Ref<GameObject> target;
+    Ref<Probe> partner;
+    PrefabRef spawn;
+    std::vector<PrefabRef> spawns;
+    static void fields(FieldList<Probe>& f) {
+        f("count", &Probe::count)("speed", &Probe::speed)("on", &Probe::on)("label", &Probe::label);
+        f("offset", &Probe::offset)("tint", &Probe::tint)("target", &Probe::target)("partner", &Probe::partner);
+        f("spawn", &Probe::spawn)("spawns", &Probe::spawns);
+    }
+};
+
+void registerProbe(ComponentRegistry& r) { r.add<Probe>("Probe"); }
+
+class SceneFiles : public ::testing::Test {
+protected:
+    SceneFiles() : assets(::testing::UnitTest::GetInstance()->current_test_info()->name()), rt(registerProbe, assets.root()) {}
+
+    // Builds the file into a fresh scene; returns the error text, or "" on success.
+    std::string build(const std::string& text, std::unique_ptr<Scene>* out = nullptr) {
+        const auto file = assets.write("scenes/Test.json", text);
+        auto scene = std::make_unique<Scene>(rt.runtime(), "Test", 0);
+        try {
+            rt.runtime().loader().buildSceneFile(*scene, file);
+        } catch (const SceneLoadError& e) {
+            return e.what();
+        }
+        if (out) *out = std::move(scene);
+        return "";
+    }
+
+    TempAssets assets;
+    TestRuntime rt;
+};
+
+}  // namespace
+
+TEST_F(SceneFiles, AGoodFileBuildsObjectsFieldsReferencesAndTemplateCopies) {
+    assets.write("prefabs/Lamp.json", R"({
+        "name": "Lamp", "tag": "breakeLamp",
+        "components": [{"type": "Probe", "count": 1, "target": "Bulb"}],
+        "children": [{"name": "Bulb", "position": [0, 1, 0]}]
+    })");
+    std::unique_ptr<Scene> scene;
+    ASSERT_EQ(build(R"({"objects": [
+        {"name": "Truck", "tag": "Truck", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "components": [{"type": "Probe", "count": 12, "speed": 2.5, "on": true, "label": "hi",
+                         "offset": [0, 1, 0], "tint": "#ff0000", "partner": "/Radar",
+                         "spawn": "Lamp", "spawns": ["Lamp", "Lamp"]}],
+         "children": [{"prefab": "Lamp", "name": "LeftLamp", "position": [-1, 0, 0],
+                       "components": [{"type": "Probe", "count": 7}]}]},
+        {"name": "Radar", "active": false, "components": [{"type": "Probe"}]}
+    ]})", &scene), "");
+    GameObject* truck = scene->findByPath("Truck");
+    ASSERT_NE(truck, nullptr);
+    EXPECT_EQ(truck->tag(), "Truck");
+    EXPECT_EQ(truck->layer(), 3);
+    EXPECT_NEAR(truck->transform().eulerAngles().y, 90, 1e-3);
+    auto* p = truck->getComponent<Probe>();
+    EXPECT_EQ(p->count, 12);
+    EXPECT_EQ(p->speed, 2.5f);
+    EXPECT_TRUE(p->on);
+    EXPECT_EQ(p->label, "hi");
+    EXPECT_EQ(p->tint, Color(1, 0, 0, 1));
+    ASSERT_TRUE(p->partner);
+    EXPECT_EQ(p->partner->gameObject().name(), "Radar");
+    EXPECT_FALSE(p->partner->gameObject().activeSelf());
+    ASSERT_TRUE(p->spawn);
+    EXPECT_EQ(p->spawn->name, "Lamp");
+    EXPECT_EQ(p->spawns.size(), 2u);
+
+    GameObject* lamp = scene->findByPath("Truck/LeftLamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->tag(), "breakeLamp");
+    EXPECT_EQ(lamp->getComponents<Probe>().size(), 1u) << "the copy's entry sets fields of the template's component";
+    EXPECT_EQ(lamp->getComponent<Probe>()->count, 7);
+    ASSERT_TRUE(lamp->getComponent<Probe>()->target) << "a relative path inside a template names its own child";
+    EXPECT_EQ(lamp->getComponent<Probe>()->target->name(), "Bulb");
+    EXPECT_NEAR(glm::distance(lamp->transform().position(), glm::vec3(1, 2, 4)), 0, 1e-4) << "turned with the truck";
+}
+
+TEST_F(SceneFiles, ACopyMadeAtRunTimeIsAwokenWithItsFieldsSet) {
+    struct SeesItsField : Component {
+        int seen = -1;
+        Ref<GameObject> target;
+        bool targetSeen = false;
+        static void fields(FieldList<SeesItsField>& f) { f("count", &SeesItsField::seen)("target", &SeesItsField::target); }
+        void awake() override { targetSeen = static_cast<bool>(target); }
+    };
+    rt.registry().add<SeesItsField>("SeesItsField");
+    assets.write("prefabs/Coin.json", R"({"name": "Coin", "components": [{"type": "SeesItsField", "count": 5, "target": "Shine"}],
+                                         "children": [{"name": "Shine"}]})");
+    Scene& s = rt.activate([](Scene&) {});
+    PrefabRef coin = rt.runtime().loader().prefab("Coin");
+    GameObject* copy = instantiate(s, *coin, glm::vec3(0, 0, 9));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getComponent<SeesItsField>()->seen, 5);
+    EXPECT_TRUE(copy->getComponent<SeesItsField>()->targetSeen);
+    EXPECT_EQ(copy->transform().position().z, 9.0f);
+}
+
+struct BadFile {
+    const char* what;
+    const char* scene;
+    const char* prefab;  // written as prefabs/Loop.json when set
+    std::vector<const char*> expected;
+};
+
+class BadSceneFiles : public SceneFiles, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadSceneFiles, GiveOneMessageNamingTheFileObjectComponentAndField) {
+    const BadFile& c = GetParam();
+    if (c.prefab) assets.write("prefabs/Loop.json", c.prefab);
+    const std::string error = build(c.scene);
+    ASSERT_FALSE(error.empty()) << c.what;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    for (const char* e : c.expected) EXPECT_NE(error.find(e), std::string::npos) << "'" << e << "' missing from: " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSceneFiles,
+    ::testing::Values(
+        BadFile{"unknown component", R"({"objects": [{"name": "Truck", "components": [{"type": "Nope"}]}]})", nullptr,
+                {"Test.json", "object 'Truck'", "unknown component 'Nope'"}},
+        BadFile{"unknown field", R"({"objects": [{"name": "Truck", "components": [{"type": "Probe", "cout": 1}]}]})",
+                nullptr, {"Test.json", "object 'Truck'", "component 'Probe'", "field 'cout'", "unknown field", "count"}},
+        BadFile{"wrong type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "count": "x"}]}]}]})",
+                nullptr, {"object 'A/B'", "component 'Probe'", "field 'count'", "expected a whole number", "a text"}},
+        BadFile{"fraction for an int", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "count": 1.5}]}]})",
+                nullptr, {"field 'count'", "expected a whole number"}},
+        BadFile{"bad vector", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "offset": [1, 2]}]}]})",
+                nullptr, {"field 'offset'", "[x, y, z]"}},
+        BadFile{"dangling reference", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "target": "Missing/Thing"}]}]})",
+                nullptr, {"object 'T'", "component 'Probe'", "field 'target'", "no object at the path 'Missing/Thing'"}},
+        BadFile{"reference to an object without the component", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "partner": "Bare"}]}, {"name": "Bare"}]})",
+                nullptr, {"field 'partner'", "'Bare' has no component"}},
+        BadFile{"missing prefab", R"({"objects": [{"prefab": "Ghost"}]})", nullptr, {"Test.json", "missing prefab 'Ghost'"}},
+        BadFile{"missing prefab in a field", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "spawn": "Ghost"}]}]})",
+                nullptr, {"field 'spawn'", "missing prefab 'Ghost'"}},
+        BadFile{"prefab that includes itself", R"({"objects": [{"prefab": "Loop"}]})",
+                R"({"name": "Loop", "children": [{"prefab": "Loop"}]})", {"Loop", "includes itself", "Loop -> Loop"}},
+        BadFile{"prefab name that climbs out", R"({"objects": [{"prefab": "../scenes/Test"}]})", nullptr, {"not a prefab name"}},
+        BadFile{"invalid JSON", "{\"objects\": [\n  {\"name\": \"T\",\n   \"position\": [1, 2,, 3]}\n]}", nullptr,
+                {"Test.json", "invalid JSON at line 3, column"}},
+        BadFile{"unknown object key", R"({"objects": [{"name": "T", "postion": [0, 0, 0]}]})", nullptr,
+                {"object 'T'", "unknown key 'postion'"}},
+        BadFile{"object without a name", R"({"objects": [{"tag": "Truck"}]})", nullptr, {"needs a 'name'"}},
+        BadFile{"no objects list", R"({"things": []})", nullptr, {"Test.json", "unknown top-level key 'things'"}}),
+    [](const ::testing::TestParamInfo<BadFile>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+TEST_F(SceneFiles, ABadFileLeavesNothingBehind) {
+    const size_t before = slots::liveCount();
+    EXPECT_NE(build(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Nope"}]}]})"), "");
+    EXPECT_EQ(slots::liveCount(), before);
+}

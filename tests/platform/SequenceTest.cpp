@@ -1,0 +1,116 @@
+// Timed sequences: when they resume and when they end.
+#include <gtest/gtest.h>
+
+#include "scene/Scene.h"
+#include "support/TestRuntime.h"
+
+using namespace engine;
+using testing_support::TestRuntime;
+
+namespace {
+
+int gFramesAlive = 0;  // coroutine frames whose locals are still alive
+
+struct Alive {
+    Alive() { ++gFramesAlive; }
+    ~Alive() { --gFramesAlive; }
+};
+
+struct Waiter : Component {
+    std::vector<uint64_t> resumedOnFrame;
+    bool finished = false;
+    Sequence wait(float s) {
+        Alive alive;
+        co_await seconds(s);
+        resumedOnFrame.push_back(time().frameCount());
+        finished = true;
+    }
+    Sequence twoFrames() {
+        resumedOnFrame.push_back(time().frameCount());
+        co_await nextFrame();
+        resumedOnFrame.push_back(time().frameCount());
+        co_await nextFrame();
+        resumedOnFrame.push_back(time().frameCount());
+    }
+};
+
+class Sequences : public ::testing::Test {
+protected:
+    void SetUp() override { gFramesAlive = 0; }
+    Waiter& waiter() {
+        Scene& s = rt.activate([](Scene& s) { s.createObject("w").addComponent<Waiter>(); });
+        return *s.findObjectOfType<Waiter>();
+    }
+    TestRuntime rt;
+};
+
+}  // namespace
+
+TEST_F(Sequences, ASecondsWaitEndsOnTheFirstFrameItsTimeHasPassed) {
+    Waiter& w = waiter();
+    rt.frames(1);
+    const uint64_t startFrame = rt.runtime().time().frameCount();
+    w.startSequence(w.wait(0.8f));
+    rt.frames(47);
+    EXPECT_FALSE(w.finished) << "0.8 s is 48 frames at 60 fps";
+    rt.frames(1);
+    ASSERT_TRUE(w.finished);
+    EXPECT_EQ(w.resumedOnFrame.front(), startFrame + 48);
+}
+
+TEST_F(Sequences, ASequenceRunsAtOnceUpToItsFirstWaitThenOncePerNextFrame) {
+    Waiter& w = waiter();
+    rt.frames(1);
+    const uint64_t f = rt.runtime().time().frameCount();
+    w.startSequence(w.twoFrames());
+    EXPECT_EQ(w.resumedOnFrame, (std::vector<uint64_t>{f}));
+    rt.frames(2);
+    EXPECT_EQ(w.resumedOnFrame, (std::vector<uint64_t>{f, f + 1, f + 2}));
+}
+
+TEST_F(Sequences, AZeroSecondWaitStillWaitsForTheNextFrame) {
+    Waiter& w = waiter();
+    w.startSequence(w.wait(0));
+    EXPECT_FALSE(w.finished);
+    rt.frames(1);
+    EXPECT_TRUE(w.finished);
+}
+
+TEST_F(Sequences, EndWithTheirComponentAndNeverResumeAfterIt) {
+    Waiter& w = waiter();
+    w.startSequence(w.wait(0.1f));
+    EXPECT_EQ(gFramesAlive, 1);
+    Ref<Waiter> ref = &w;
+    w.scene().destroy(w);
+    rt.frames(30);
+    EXPECT_TRUE(ref == nullptr);
+    EXPECT_EQ(gFramesAlive, 0) << "the coroutine frame is freed";
+}
+
+TEST_F(Sequences, EndWhenTheirObjectIsDeactivated) {
+    Waiter& w = waiter();
+    w.startSequence(w.wait(0.1f));
+    w.gameObject().setActive(false);
+    EXPECT_EQ(gFramesAlive, 0);
+    w.gameObject().setActive(true);
+    rt.frames(30);
+    EXPECT_FALSE(w.finished);
+}
+
+TEST_F(Sequences, EndWithTheirScene) {
+    Waiter& w = waiter();
+    w.startSequence(w.wait(0.5f));
+    rt.activate([](Scene& s) { s.createObject("other"); }, "next", 1);
+    EXPECT_EQ(gFramesAlive, 0);
+    rt.frames(60);
+    EXPECT_EQ(rt.runtime().activeScene()->name(), "next");
+}
+
+TEST_F(Sequences, ManyOverlappingSequencesEachResumeOnce) {
+    Waiter& w = waiter();
+    for (int i = 0; i < 200; ++i) w.startSequence(w.wait(0.01f * static_cast<float>(i % 10)));
+    rt.frames(10);
+    EXPECT_EQ(w.resumedOnFrame.size(), 200u);
+    EXPECT_EQ(w.scene().sequences().liveCount(), 0u);
+    EXPECT_EQ(gFramesAlive, 0);
+}
