@@ -1,6 +1,7 @@
 #include "GameSetup.h"
 
 #include "Options.h"
+#include "audio/Audio.h"
 #include "log/Log.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
@@ -8,11 +9,15 @@
 #ifndef TRUCKGAME_ASSET_DIR
 #error "TRUCKGAME_ASSET_DIR must name the assets folder"
 #endif
+#ifndef TRUCKGAME_GENERATED_DIR
+#error "TRUCKGAME_GENERATED_DIR must name the folder of generated assets"
+#endif
 
 namespace app {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
-    (void)registry;  // the game's subsystems add their components here as they land
+    engine::registerPresentationComponents(registry);
+    // the game's subsystems add their components here as they land
 }
 
 std::unique_ptr<Game> makeGame(const Options& options) {
@@ -23,7 +28,9 @@ std::unique_ptr<Game> makeGame(const Options& options) {
     engine::RuntimeSetup setup;
     setup.assetDir = options.assets ? *options.assets : std::filesystem::path(TRUCKGAME_ASSET_DIR);
     setup.store = game->store.get();
+    engine::setAudioClipFolder(std::filesystem::path(TRUCKGAME_GENERATED_DIR) / "audio");
     game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
+    game->runtime->addStage(game->presentation);
     try {
         game->runtime->loadBuildList();
     } catch (const engine::SceneLoadError& e) {

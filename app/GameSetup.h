@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "present/Presentation.h"
 #include "scene/Registry.h"
 #include "scene/Runtime.h"
 #include "store/ProgressStore.h"
@@ -18,6 +19,7 @@ void registerGameComponents(engine::ComponentRegistry& registry);
 struct Game {
     engine::ComponentRegistry registry;
     std::unique_ptr<engine::ProgressStore> store;
+    engine::PresentationStage presentation;  // outlives the runtime, which calls it while shutting down
     std::unique_ptr<engine::Runtime> runtime;
 };
 

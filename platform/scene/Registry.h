@@ -206,6 +206,14 @@ public:
                         }});
         return *this;
     }
+    // A field kept in a member struct (a settings module of a component).
+    template <class S, class V>
+    FieldList& operator()(const char* name, S C::*group, V S::*member) {
+        out_.push_back({name, fieldcodec::Codec<V>::name, [group, member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                            fieldcodec::Codec<V>::read(j, (static_cast<C&>(c).*group).*member, ctx);
+                        }});
+        return *this;
+    }
 
 private:
     std::vector<FieldInfo>& out_;

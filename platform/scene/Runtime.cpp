@@ -27,6 +27,7 @@ void Runtime::frame(float deltaSeconds) {
 
     Scene* scene = scenes_.activeScene();
     if (scene) {
+        for (FrameStage* s : stages_) s->beforeFrame(*scene);
         while (time_.nextFixedStep()) {
             scene->runPendingStarts();
             scene->runFixedUpdate();

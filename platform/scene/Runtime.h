@@ -27,6 +27,7 @@ class Scene;
 class FrameStage {
 public:
     virtual ~FrameStage() = default;
+    virtual void beforeFrame(Scene&) {}
     virtual void fixedStep(Scene&, float /*dt*/) {}
     virtual void update(Scene&, float /*dt*/) {}
     virtual void lateUpdate(Scene&, float /*dt*/) {}

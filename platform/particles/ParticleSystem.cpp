@@ -1,0 +1,142 @@
+#include "particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "time/Time.h"
+
+namespace engine {
+
+void ParticleSystem::fields(FieldList<ParticleSystem>& f) {
+    using P = ParticleSystem;
+    f("duration", &P::mainModule, &MainModule::duration)("loop", &P::mainModule, &MainModule::loop)(
+        "startLifetime", &P::mainModule, &MainModule::startLifetime)("startSpeed", &P::mainModule, &MainModule::startSpeed)(
+        "startSize", &P::mainModule, &MainModule::startSize)("startColor", &P::mainModule, &MainModule::startColor)(
+        "endColor", &P::mainModule, &MainModule::endColor)("simulationSpeed", &P::mainModule, &MainModule::simulationSpeed)(
+        "gravityModifier", &P::mainModule, &MainModule::gravityModifier)("maxParticles", &P::mainModule, &MainModule::maxParticles)(
+        "playOnAwake", &P::mainModule, &MainModule::playOnAwake)("rateOverTime", &P::emission, &EmissionModule::rateOverTime)(
+        "burstCount", &P::emission, &EmissionModule::burstCount)("shape", &P::shapeModule, &ShapeModule::shape)(
+        "angle", &P::shapeModule, &ShapeModule::angle)("radius", &P::shapeModule, &ShapeModule::radius)(
+        "triggerVolumes", &P::triggerVolumes);
+}
+
+void ParticleSystem::awake() {
+    if (mainModule.playOnAwake) play();
+}
+
+void ParticleSystem::play() {
+    if (playing_) return;
+    playing_ = true;
+    cycleTime_ = 0;
+    emitDebt_ = 0;
+    burstDue_ = true;
+}
+
+void ParticleSystem::stop(bool clearParticles) {
+    playing_ = false;
+    if (clearParticles) particles_.clear();
+}
+
+void ParticleSystem::emit(int count) {
+    for (int i = 0; i < count; ++i) spawn();
+}
+
+void ParticleSystem::spawn() {
+    if (static_cast<int>(particles_.size()) >= mainModule.maxParticles) return;
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const Transform& t = transform();
+    glm::vec3 dir, offset;
+    if (shapeModule.shape == EmitterShape::Sphere) {
+        // Uniform on the sphere: z uniform in -1..1, angle uniform.
+        const float z = unit(random_) * 2 - 1, a = glm::two_pi<float>() * unit(random_);
+        const float r = std::sqrt(std::max(0.0f, 1 - z * z));
+        dir = {r * std::cos(a), z, r * std::sin(a)};
+        offset = dir * shapeModule.radius;
+    } else {
+        const float maxAngle = glm::radians(std::clamp(shapeModule.angle, 0.0f, 90.0f));
+        const float cosA = 1 - unit(random_) * (1 - std::cos(maxAngle)), a = glm::two_pi<float>() * unit(random_);
+        const float sinA = std::sqrt(std::max(0.0f, 1 - cosA * cosA));
+        dir = {sinA * std::cos(a), cosA, sinA * std::sin(a)};
+        const float rr = shapeModule.radius * std::sqrt(unit(random_));
+        offset = {rr * std::cos(a), 0, rr * std::sin(a)};
+    }
+    Particle p;
+    p.position = t.transformPoint(offset);
+    p.velocity = t.transformDirection(dir) * mainModule.startSpeed;
+    p.startLifetime = p.remainingLifetime = std::max(mainModule.startLifetime, 1e-4f);
+    p.size = mainModule.startSize;
+    p.insideMask = volumesContaining(p.position);  // born inside is not entering
+    particles_.push_back(p);
+}
+
+uint32_t ParticleSystem::volumesContaining(glm::vec3 p) const {
+    uint32_t mask = 0;
+    const size_t n = std::min<size_t>(triggerVolumes.size(), 32);
+    for (size_t i = 0; i < n; ++i) {
+        const Transform* v = triggerVolumes[i].get();
+        if (!v || !v->gameObject().activeInHierarchy()) continue;
+        const glm::vec3 local = v->inverseTransformPoint(p);
+        if (std::abs(local.x) <= 0.5f && std::abs(local.y) <= 0.5f && std::abs(local.z) <= 0.5f) mask |= 1u << i;
+    }
+    return mask;
+}
+
+void ParticleSystem::update() { simulate(time().deltaTime()); }
+
+void ParticleSystem::simulate(float dtGame) {
+    const float dt = dtGame * std::max(mainModule.simulationSpeed, 0.0f);
+    if (playing_) {
+        if (burstDue_) {
+            burstDue_ = false;
+            emit(emission.burstCount);
+        }
+        cycleTime_ += dt;
+        const float duration = std::max(mainModule.duration, 1e-3f);
+        // Emission stops at the end of the cycle unless it loops.
+        const float emitting = mainModule.loop ? dt : std::max(0.0f, dt - std::max(0.0f, cycleTime_ - duration));
+        emitDebt_ += emission.rateOverTime * emitting;
+        const int due = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(due);
+        emit(due);
+        if (cycleTime_ >= duration) {
+            if (mainModule.loop) {
+                cycleTime_ = std::fmod(cycleTime_, duration);
+                burstDue_ = emission.burstCount > 0;
+            } else {
+                playing_ = false;
+            }
+        }
+    }
+
+    const glm::vec3 gravity(0, -9.81f * mainModule.gravityModifier, 0);
+    entered_.clear();
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        p.remainingLifetime -= dt;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        if (triggerVolumes.empty()) continue;
+        const uint32_t inside = volumesContaining(p.position);
+        if (inside & ~p.insideMask) entered_.push_back(i);
+        p.insideMask = inside;
+    }
+    if (!entered_.empty()) {
+        for (const auto& c : gameObject().components())
+            if (c.get() != this && c->hasStarted() && c->isActiveAndEnabled()) c->onParticleTrigger();
+        entered_.clear();
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0; });
+}
+
+size_t ParticleSystem::getTriggerParticles(std::vector<Particle>& out) const {
+    out.clear();
+    for (size_t i : entered_) out.push_back(particles_[i]);
+    return out.size();
+}
+
+void ParticleSystem::setTriggerParticles(const std::vector<Particle>& changed) {
+    const size_t n = std::min(changed.size(), entered_.size());
+    for (size_t i = 0; i < n; ++i) particles_[entered_[i]] = changed[i];
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "ui/Canvas.h"
+
+#include <cmath>
+
+#include "camera/Camera.h"
+#include "scene/Runtime.h"
+#include "scene/Scene.h"
+#include "ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+void layoutChildren(const Transform& parent, const RectTransform& parentRect) {
+    for (Transform* c : parent.children()) {
+        auto* rect = c->gameObject().getComponent<RectTransform>();
+        if (!rect) continue;  // a non-UI object ends the layout of its branch
+        rect->layoutIn(parentRect.rectMin(), parentRect.size());
+        layoutChildren(*c, *rect);
+    }
+}
+
+}  // namespace
+
+void Canvas::fields(FieldList<Canvas>& f) {
+    f("renderMode", &Canvas::renderMode)("worldCamera", &Canvas::worldCamera)("sortingOrder", &Canvas::sortingOrder)(
+        "referenceResolution", &Canvas::referenceResolution)("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+void Canvas::awake() {
+    if (!getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();
+}
+
+RectTransform& Canvas::rect() const {
+    auto* r = getComponent<RectTransform>();
+    if (!r) r = &gameObject().addComponent<RectTransform>();
+    return *r;
+}
+
+void Canvas::layout(glm::vec2 screenSize) {
+    Transform& t = transform();
+    // A canvas inside another one is laid out as one of its rectangles.
+    if (t.parent() && t.parent()->gameObject().getComponent<RectTransform>()) return;
+    // Blend the width and height ratios in log space, so halving one and
+    // doubling the other cancels out.
+    const glm::vec2 ratio = screenSize / glm::max(referenceResolution, glm::vec2(1));
+    const float m = glm::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    scale_ = std::exp2(glm::mix(std::log2(ratio.x), std::log2(ratio.y), m));
+    if (!std::isfinite(scale_) || scale_ <= 0) scale_ = 1;
+
+    RectTransform& r = rect();
+    r.pivot = {0.5f, 0.5f};
+    r.setRootSize(screenSize / scale_);
+    const glm::vec3 centre(screenSize * 0.5f, 0);
+    if (t.position() != centre) t.setPosition(centre);
+    if (t.localScale() != glm::vec3(scale_, scale_, 1)) t.setLocalScale({scale_, scale_, 1});
+    if (t.localRotation() != glm::quat(1, 0, 0, 0)) t.setLocalRotation({1, 0, 0, 0});
+    layoutChildren(t, r);
+}
+
+void layoutCanvases(Scene& scene) {
+    const glm::vec2 screen = scene.runtime().input().screenSize();
+    for (Canvas* c : scene.findObjectsOfType<Canvas>(true)) c->layout(screen);
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// A screen-space canvas: the root of a user-interface tree. It scales its
+// reference resolution (1080x1920 by default) to the screen, so layouts made
+// for the reference keep their proportions on any window size.
+#include <glm/glm.hpp>
+
+#include "scene/Component.h"
+#include "scene/Registry.h"
+
+namespace engine {
+
+class Camera;
+class RectTransform;
+
+enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
+
+class Canvas : public Component {
+public:
+    static constexpr glm::vec2 kReferenceResolution{1080, 1920};
+
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera;        // for ScreenSpaceCamera; conversions accept it
+    int sortingOrder = 0;           // higher draws on top and is hit first
+    glm::vec2 referenceResolution = kReferenceResolution;
+    float matchWidthOrHeight = 0.5f;  // 0: scale by width, 1: by height, between: blend
+
+    static void fields(FieldList<Canvas>& f);
+
+    void awake() override;
+
+    // Canvas units to screen pixels, as of the last layout.
+    float scaleFactor() const { return scale_; }
+    RectTransform& rect() const;
+
+    // Places the canvas over a screen of `screenSize` pixels and lays out every rectangle below it.
+    void layout(glm::vec2 screenSize);
+
+private:
+    float scale_ = 1;
+};
+
+// Lays out every canvas of the scene for the current screen size.
+class Scene;
+void layoutCanvases(Scene& scene);
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "ui/Graphic.h"
+
+#include "ui/RectTransform.h"
+
+namespace engine {
+
+RectTransform* Graphic::rect() const { return getComponent<RectTransform>(); }
+
+}  // namespace engine
