@@ -2,6 +2,7 @@
 
 #include "Options.h"
 #include "audio/Audio.h"
+#include "demo/DemoComponents.h"
 #include "log/Log.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
@@ -17,6 +18,7 @@ namespace app {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
     engine::registerPresentationComponents(registry);
+    registerDemoComponents(registry);
     // the game's subsystems add their components here as they land
 }
 

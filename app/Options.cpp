@@ -34,6 +34,11 @@ Headless play-testing:
                         portrait screen, origin top-left)
   --report FILE         write a JSON report of the run
 
+Window mode:
+  --screenshot FILE     write a PNG of the frame at --at seconds of game time,
+                        then exit (frames step at a fixed 60 a second)
+  --at SECONDS          when to take the screenshot (default 0: the first frame)
+
 Everywhere:
   --data-dir DIR        where the progress store lives (default: the per-user
                         data folder)
@@ -44,6 +49,7 @@ Everywhere:
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
+    bool atGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -80,6 +86,13 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.report = value();
         } else if (a == "--assets") {
             o.assets = value();
+        } else if (a == "--screenshot") {
+            o.screenshot = value();
+        } else if (a == "--at") {
+            const double s = number<double>(a, value());
+            if (!(s >= 0) || !std::isfinite(s)) throw UsageError("--at expects 0 or more seconds");
+            o.at = s;
+            atGiven = true;
         } else {
             throw UsageError("unknown option '" + a + "' (see --help)");
         }
@@ -87,6 +100,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.scene && o.sceneFile) throw UsageError("--scene and --scene-file cannot be used together");
     const bool headlessOnly = o.frames || o.seconds || o.input || o.report;
     if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --input and --report need --headless");
+    if (o.screenshot && o.headless) throw UsageError("--screenshot needs the window mode (drop --headless)");
+    if (atGiven && !o.screenshot) throw UsageError("--at needs --screenshot");
     return o;
 }
 

@@ -25,6 +25,8 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> report;
     std::optional<std::filesystem::path> assets;
+    std::optional<std::filesystem::path> screenshot;  // window mode: a PNG of the frame at `at`, then exit
+    double at = 0;
 };
 
 // Throws UsageError with a one-line message on a bad argument.

@@ -3,6 +3,7 @@
 #include "GameSetup.h"
 #include "Harness.h"
 #include "Options.h"
+#include "WindowMode.h"
 
 int main(int argc, char** argv) {
     app::Options options;
@@ -24,7 +25,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.headless) return app::runHeadless(*game, options);
-
-    std::cerr << "truckgame: the window mode is not part of this build yet; use --headless\n";
-    return 1;
+    return app::runWindow(*game, options);
 }

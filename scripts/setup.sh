@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev
   libglm-dev libbullet-dev nlohmann-json3-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev glslang-tools
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0
 )

@@ -62,6 +62,11 @@ void AudioSource::stop() {
     loopHandle_ = 0;
 }
 
+void AudioSource::setVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+    if (loopHandle_) audioOutput().setLoopVolume(loopHandle_, mute ? 0.0f : volume);
+}
+
 void AudioSource::onEnable() {
     if (playOnAwake) play();
 }

@@ -69,6 +69,8 @@ public:
     void playOneShot(const AudioClip& clip, float volumeScale = 1);
     void play();
     void stop();
+    // Changes the volume, also of the loop playing now.
+    void setVolume(float v);
     bool isPlaying() const { return loopHandle_ != 0; }
 
     void onEnable() override;

@@ -101,8 +101,7 @@ public:
 };
 
 // Sky gradient, fog, ambient light and an optional endless ground.
-class Environment : public Component {
-public:
+struct EnvironmentSettings {
     Color skyTop{0.35f, 0.6f, 0.95f, 1};
     Color skyHorizon{0.8f, 0.9f, 1, 1};
     Color fogColor{0.8f, 0.9f, 1, 1};
@@ -111,11 +110,18 @@ public:
     Color ambient{0.45f, 0.5f, 0.6f, 1};
     Color groundColor{0.45f, 0.7f, 0.35f, 1};  // alpha 0: no ground
     float groundHeight = 0;
+};
+
+class Environment : public Component {
+public:
+    EnvironmentSettings settings;
 
     static void fields(FieldList<Environment>& f) {
-        f("skyTop", &Environment::skyTop)("skyHorizon", &Environment::skyHorizon)("fogColor", &Environment::fogColor)(
-            "fogStart", &Environment::fogStart)("fogEnd", &Environment::fogEnd)("ambient", &Environment::ambient)(
-            "groundColor", &Environment::groundColor)("groundHeight", &Environment::groundHeight);
+        using S = EnvironmentSettings;
+        f("skyTop", &Environment::settings, &S::skyTop)("skyHorizon", &Environment::settings, &S::skyHorizon)(
+            "fogColor", &Environment::settings, &S::fogColor)("fogStart", &Environment::settings, &S::fogStart)(
+            "fogEnd", &Environment::settings, &S::fogEnd)("ambient", &Environment::settings, &S::ambient)(
+            "groundColor", &Environment::settings, &S::groundColor)("groundHeight", &Environment::settings, &S::groundHeight);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "scene/Component.h"
 #include "scene/Registry.h"
 #include "ui/PointerEvents.h"
+#include "ui/RectTransform.h"
 
 namespace engine {
 
@@ -60,8 +61,6 @@ public:
     static void fields(FieldList<Button>& f) { selectableFields(f); }
     void onPointerClick(const PointerEventData&) override;
 };
-
-class RectTransform;
 
 // A horizontal slider from `minValue` (left) to `maxValue` (right). The fill
 // rectangle's right anchor and the handle's anchors follow the value.

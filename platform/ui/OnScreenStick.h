@@ -12,11 +12,9 @@
 #include "scene/Component.h"
 #include "scene/Registry.h"
 #include "ui/PointerEvents.h"
+#include "ui/RectTransform.h"
 
 namespace engine {
-
-class RectTransform;
-class Canvas;
 
 enum class StickAxes { Both = 0, Horizontal = 1, Vertical = 2 };
 

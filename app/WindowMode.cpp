@@ -1,0 +1,98 @@
+#include "WindowMode.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "GameSetup.h"
+#include "Options.h"
+#include "audio/MixerOutput.h"
+#include "log/Log.h"
+#include "render/Png.h"
+#include "render/gl/GlRenderer.h"
+#include "window/Window.h"
+
+#ifndef TRUCKGAME_FONT_FILE
+#error "TRUCKGAME_FONT_FILE must name the game's font"
+#endif
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Taken while the program starts up, before main runs.
+const Clock::time_point processStart = Clock::now();
+
+bool saveScreenshot(const engine::GlRenderer& renderer, const std::filesystem::path& file) {
+    engine::RgbaImage image;
+    image.pixels = renderer.readPixels(image.width, image.height);
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;  // the window has no transparency
+    std::string error;
+    if (!engine::writePng(file, image, error)) {
+        std::cerr << "truckgame: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runWindow(Game& game, const Options& options) {
+    engine::Runtime& runtime = *game.runtime;
+    try {
+        engine::Window window(engine::WindowConfig{});
+        engine::MixerOutput audio;
+        engine::setAudioOutput(&audio);
+        engine::GlRenderer renderer(TRUCKGAME_FONT_FILE);
+        runtime.addStage(renderer);
+        struct Detach {
+            engine::Runtime& runtime;
+            engine::GlRenderer& renderer;
+            ~Detach() {
+                runtime.shutdown();  // the scene goes while the mixer and the renderer still exist
+                runtime.removeStage(renderer);
+                engine::setAudioOutput(nullptr);
+            }
+        } detach{runtime, renderer};
+
+        runtime.input().setScreenSize(glm::vec2(window.drawableSize()));
+        std::string error;
+        if (!loadFirstScene(game, options, error)) {
+            std::cerr << "truckgame: " << error << "\n";
+            return 1;
+        }
+
+        // A screenshot run steps at a fixed 60 frames a second, so it shows the same frame every time.
+        const bool screenshot = options.screenshot.has_value();
+        const float fixedStep = 1.0f / 60.0f;
+        auto last = Clock::now();
+        bool first = true, wasPaused = false;
+        while (window.pumpEvents(runtime)) {
+            if (runtime.paused() != wasPaused) {
+                wasPaused = runtime.paused();
+                audio.pauseAll(wasPaused);
+            }
+            if (wasPaused) {
+                window.waitWhilePaused(runtime);
+                last = Clock::now();
+                continue;
+            }
+            const auto now = Clock::now();
+            const float dt = screenshot ? fixedStep : std::chrono::duration<float>(now - last).count();
+            last = now;
+            runtime.frame(dt);
+            if (first) {
+                first = false;
+                spdlog::info("first frame after {:.0f} ms",
+                             std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
+            }
+            if (screenshot && runtime.time().time() >= options.at - 1e-9) return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+            window.swap();
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "truckgame: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,445 @@
+#include "render/gl/GlRenderer.h"
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "camera/Camera.h"
+#include "particles/ParticleSystem.h"
+#include "render/MeshRenderer.h"
+#include "render/Primitives.h"
+#include "scene/Scene.h"
+#include "ui/Canvas.h"
+#include "ui/Graphic.h"
+#include "ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+const gl::ShaderSource& source(const char* name) {
+    for (const auto& s : gl::shaderSources())
+        if (std::string_view(s.name) == name) return s;
+    throw std::runtime_error(std::string("no shader named ") + name);
+}
+
+}  // namespace
+
+struct GlRenderer::Frame {
+    const Camera* camera = nullptr;
+    glm::vec3 cameraPos{0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+    glm::mat4 view{1}, proj{1}, viewProj{1};
+    EnvironmentSettings env;
+    glm::vec3 lightDir{0.3f, 0.8f, 0.4f};  // towards the light
+    glm::vec3 lightColor{1};
+    bool shadows = false;
+    float shadowDistance = 60;
+    glm::mat4 lightViewProj{1};
+    std::array<std::vector<Instance>, 5> instances;
+    std::array<std::vector<Instance>, 5> casters;
+    std::vector<Instance> decals;
+    std::vector<ParticleInstance> particles;
+    std::vector<const TextLabel3D*> labels;
+};
+
+GlRenderer::GlRenderer(const std::filesystem::path& fontFile) {
+    using gl::Program;
+    const auto target = gl::currentTarget();
+    lit_ = Program(source("lit"), target);
+    shadow_ = Program(source("shadow"), target);
+    sky_ = Program(source("sky"), target);
+    particle_ = Program(source("particle"), target);
+    text_ = Program(source("text"), target);
+    ui_ = Program(source("ui"), target);
+    texts_ = std::make_unique<gl::TextCache>(fontFile);
+
+    glGenBuffers(1, &instanceBuffer_);
+    auto makeMesh = [&](const std::vector<MeshVertex>& verts) {
+        Mesh m;
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(glm::vec3)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        for (int i = 0; i < 6; ++i) {
+            glEnableVertexAttribArray(static_cast<GLuint>(2 + i));
+            glVertexAttribDivisor(static_cast<GLuint>(2 + i), 1);
+        }
+        m.vertexCount = static_cast<GLsizei>(verts.size());
+        return m;
+    };
+    for (int s = 0; s < 5; ++s) shapes_[static_cast<size_t>(s)] = makeMesh(primitiveMesh(static_cast<PrimitiveShape>(s)));
+    // A decal is the unit quad in x-y facing -z.
+    const std::vector<MeshVertex> quad = {{{-0.5f, -0.5f, 0}, {0, 0, -1}}, {{-0.5f, 0.5f, 0}, {0, 0, -1}}, {{0.5f, 0.5f, 0}, {0, 0, -1}},
+                                          {{-0.5f, -0.5f, 0}, {0, 0, -1}}, {{0.5f, 0.5f, 0}, {0, 0, -1}}, {{0.5f, -0.5f, 0}, {0, 0, -1}}};
+    decalQuad_ = makeMesh(quad);
+
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleCorners_);
+    glGenBuffers(1, &particleBuffer_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleCorners_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(0));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(sizeof(glm::vec4)));
+    glVertexAttribDivisor(2, 1);
+
+    const float unit[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadBuffer_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(unit), unit, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+GlRenderer::~GlRenderer() {
+    for (Mesh* m : {&shapes_[0], &shapes_[1], &shapes_[2], &shapes_[3], &shapes_[4], &decalQuad_}) {
+        glDeleteVertexArrays(1, &m->vao);
+        glDeleteBuffers(1, &m->vbo);
+    }
+    GLuint buffers[] = {instanceBuffer_, particleCorners_, particleBuffer_, quadBuffer_};
+    glDeleteBuffers(4, buffers);
+    GLuint vaos[] = {particleVao_, quadVao_, emptyVao_};
+    glDeleteVertexArrays(3, vaos);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+}
+
+void GlRenderer::drawInstanced(const Mesh& mesh, const std::vector<Instance>& instances) {
+    if (instances.empty()) return;
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(static_cast<GLuint>(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(sizeof(glm::vec4) * static_cast<size_t>(i)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, params)));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(instances.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += mesh.vertexCount / 3 * static_cast<int>(instances.size());
+}
+
+void GlRenderer::render(Scene& scene) {
+    stats_ = {};
+    const glm::vec2 screen = scene.runtime().input().screenSize();
+    viewport_ = glm::ivec2(screen);
+    Frame f;
+    if (const Environment* env = scene.findObjectOfType<Environment>()) f.env = env->settings;
+    f.camera = Camera::main(scene);
+
+    if (f.camera) {
+        const Transform& ct = f.camera->transform();
+        f.cameraPos = ct.position();
+        f.cameraRight = ct.right();
+        f.cameraUp = ct.up();
+        f.view = f.camera->viewMatrix();
+        f.proj = f.camera->projectionMatrix();
+        f.viewProj = f.proj * f.view;
+
+        if (const DirectionalLight* light = scene.findObjectOfType<DirectionalLight>(); light && light->enabled()) {
+            f.lightDir = -light->transform().forward();
+            f.lightColor = glm::vec3(light->color) * light->intensity;
+            f.shadows = light->shadows;
+            f.shadowDistance = light->shadowDistance;
+        }
+
+        for (const MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
+            if (!r->enabled()) continue;
+            const Instance inst{r->modelMatrix(), r->color(), {r->unlit ? 1.0f : 0.0f, 0, 0, 0}};
+            const auto s = static_cast<size_t>(r->shape);
+            f.instances[s].push_back(inst);
+            if (r->castShadows) f.casters[s].push_back(inst);
+            ++stats_.objects;
+        }
+        if (f.env.groundColor.a > 0) {
+            // An endless ground: a plane under the camera reaching past the fog.
+            const float extent = std::max(f.camera->farClipPlane, f.env.fogEnd) * 2;
+            const glm::vec3 at(std::round(f.cameraPos.x), f.env.groundHeight, std::round(f.cameraPos.z));
+            glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(extent, 1, extent));
+            f.instances[static_cast<size_t>(PrimitiveShape::Plane)].insert(
+                f.instances[static_cast<size_t>(PrimitiveShape::Plane)].begin(), Instance{m, f.env.groundColor, {0, 0, 0, 0}});
+        }
+        for (const Decal* d : scene.findObjectsOfType<Decal>())
+            if (d->enabled()) f.decals.push_back({d->transform().localToWorld(), d->color(), {0, d->round ? 2.0f : 1.0f, 0, 0}});
+        for (const ParticleSystem* ps : scene.findObjectsOfType<ParticleSystem>()) {
+            if (!ps->enabled()) continue;
+            const auto& m = ps->mainModule;
+            for (const Particle& p : ps->particles()) {
+                const float age = 1.0f - glm::clamp(p.remainingLifetime / p.startLifetime, 0.0f, 1.0f);
+                f.particles.push_back({glm::vec4(p.position, p.size), glm::mix(m.startColor, m.endColor, age)});
+            }
+        }
+        for (const TextLabel3D* l : scene.findObjectsOfType<TextLabel3D>())
+            if (l->enabled() && !l->text().empty()) f.labels.push_back(l);
+    }
+
+    if (f.camera && f.shadows) shadowPass(f);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, viewport_.x, viewport_.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(f.env.fogColor.r, f.env.fogColor.g, f.env.fogColor.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (f.camera) {
+        worldPass(f);
+        labelPass(f);
+    }
+    uiPass(scene, screen);
+    texts_->endFrame();
+    glBindVertexArray(0);
+}
+
+void GlRenderer::shadowPass(Frame& f) {
+    const float radius = f.shadowDistance * 0.5f;
+    const glm::vec3 toLight = glm::normalize(f.lightDir);
+    glm::vec3 focus = f.cameraPos + f.camera->transform().forward() * radius * 0.8f;
+    const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAtLH(focus + toLight * radius * 2.0f, focus, up);
+    // Move the focus in whole texels so shadow edges do not crawl as the camera moves.
+    const float texel = 2 * radius / kShadowMapSize;
+    glm::vec4 fv = view * glm::vec4(focus, 1);
+    const glm::vec2 snapped = glm::floor(glm::vec2(fv) / texel) * texel;
+    view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(fv), 0)) * view;
+    const glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
+    f.lightViewProj = proj * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow_.use();
+    shadow_.set("uLightViewProj", f.lightViewProj);
+    for (size_t s = 0; s < 5; ++s) drawInstanced(shapes_[s], f.casters[s]);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::worldPass(Frame& f) {
+    // Sky first, behind everything.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    sky_.use();
+    sky_.set("uInvViewProj", glm::inverse(f.viewProj));
+    sky_.set("uSkyTop", glm::vec3(f.env.skyTop));
+    sky_.set("uSkyHorizon", glm::vec3(f.env.skyHorizon));
+    sky_.set("uFogColor", glm::vec3(f.env.fogColor));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    // Our frame is left-handed, so outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    lit_.use();
+    lit_.set("uViewProj", f.viewProj);
+    lit_.set("uLightViewProj", f.lightViewProj);
+    lit_.set("uLightDir", glm::normalize(f.lightDir));
+    lit_.set("uLightColor", f.lightColor);
+    lit_.set("uAmbient", glm::vec3(f.env.ambient));
+    lit_.set("uSkyColor", glm::vec3(f.env.skyTop));
+    lit_.set("uCameraPos", f.cameraPos);
+    lit_.set("uFogColor", glm::vec3(f.env.fogColor));
+    lit_.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
+    lit_.set("uShadowOn", f.shadows ? 1.0f : 0.0f);
+    lit_.set("uShadowTexel", glm::vec2(1.0f / kShadowMapSize));
+    lit_.set("uShadowMap", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    for (size_t s = 0; s < 5; ++s) drawInstanced(shapes_[s], f.instances[s]);
+
+    // Decals and particles blend over the world without hiding each other.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    drawInstanced(decalQuad_, f.decals);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    if (!f.particles.empty()) {
+        particle_.use();
+        particle_.set("uViewProj", f.viewProj);
+        particle_.set("uCameraRight", f.cameraRight);
+        particle_.set("uCameraUp", f.cameraUp);
+        particle_.set("uCameraPos", f.cameraPos);
+        particle_.set("uFogColor", glm::vec3(f.env.fogColor));
+        particle_.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.particles.size() * sizeof(ParticleInstance)), f.particles.data(),
+                     GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.particles.size()));
+        ++stats_.drawCalls;
+        stats_.triangles += 2 * static_cast<int>(f.particles.size());
+    }
+}
+
+void GlRenderer::drawQuad(gl::Program& p, const glm::mat4& viewProj, glm::vec3 origin, glm::vec3 axisX, glm::vec3 axisY) {
+    p.set("uViewProj", viewProj);
+    p.set("uOrigin", origin);
+    p.set("uAxisX", axisX);
+    p.set("uAxisY", axisY);
+    glBindVertexArray(quadVao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++stats_.drawCalls;
+    stats_.triangles += 2;
+}
+
+void GlRenderer::labelPass(Frame& f) {
+    if (f.labels.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    text_.use();
+    text_.set("uGlyphs", 0);
+    glActiveTexture(GL_TEXTURE0);
+    const float pixelsPerUnitAtOne = static_cast<float>(viewport_.y) / (2 * std::tan(glm::radians(f.camera->fieldOfView) * 0.5f));
+    for (const TextLabel3D* l : f.labels) {
+        const glm::vec3 at = l->transform().position();
+        const float depth = glm::dot(at - f.cameraPos, f.camera->transform().forward());
+        if (depth <= f.camera->nearClipPlane) continue;
+        // Rasterise at about the size it shows, in steps so a moving label reuses its texture.
+        const float onScreen = l->fontSize * pixelsPerUnitAtOne / depth;
+        const int px = std::clamp(static_cast<int>(std::round(onScreen / 4)) * 4, 8, 128);
+        const gl::TextTexture* t = texts_->get(l->text(), px);
+        if (!t) continue;
+        const float unitsPerPixel = l->fontSize / static_cast<float>(px);
+        const glm::vec3 right = l->faceCamera ? f.cameraRight : l->transform().right();
+        const glm::vec3 up = l->faceCamera ? f.cameraUp : l->transform().up();
+        const glm::vec3 ax = right * (static_cast<float>(t->width) * unitsPerPixel);
+        const glm::vec3 ay = up * (static_cast<float>(t->height) * unitsPerPixel);
+        text_.set("uColor", l->color());
+        text_.set("uOutline", l->outlineColor);
+        glBindTexture(GL_TEXTURE_2D, t->texture);
+        drawQuad(text_, f.viewProj, at - ax * 0.5f - ay * 0.5f, ax, ay);
+    }
+}
+
+void GlRenderer::uiPass(Scene& scene, glm::vec2 screen) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : scene.findObjectsOfType<Canvas>()) {
+        const Transform* p = c->transform().parent();
+        if (c->enabled() && !(p && p->gameObject().getComponentInParent<Canvas>())) canvases.push_back(c);
+    }
+    if (canvases.empty()) return;
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const glm::mat4 ortho = glm::orthoLH_NO(0.0f, screen.x, 0.0f, screen.y, -1000.0f, 1000.0f);
+    for (Canvas* c : canvases) drawCanvasTree(c->transform(), ortho);
+}
+
+void GlRenderer::drawCanvasTree(const Transform& t, const glm::mat4& ortho) {
+    const GameObject& o = t.gameObject();
+    if (!o.activeInHierarchy()) return;
+    if (const RectTransform* r = o.getComponent<RectTransform>()) {
+        const glm::vec2 mn = r->rectMin(), size = r->size();
+        const glm::vec3 origin = t.transformPoint(glm::vec3(mn, 0));
+        const glm::vec3 ax = t.transformPoint(glm::vec3(mn.x + size.x, mn.y, 0)) - origin;
+        const glm::vec3 ay = t.transformPoint(glm::vec3(mn.x, mn.y + size.y, 0)) - origin;
+        const float scale = std::abs(t.lossyScale().y);  // canvas units to pixels
+        for (const auto& c : o.components()) {
+            if (!c->enabled() || c->isBeingDestroyed()) continue;
+            if (const auto* img = dynamic_cast<const Image*>(c.get())) {
+                const Color col = img->drawColor();
+                if (col.a <= 0) continue;
+                ui_.use();
+                ui_.set("uColor", col);
+                const glm::vec2 px(glm::length(ax), glm::length(ay));
+                ui_.set("uSize", px);
+                ui_.set("uRadius", std::min(img->cornerRadius * scale, std::min(px.x, px.y) * 0.5f));
+                drawQuad(ui_, ortho, origin, ax, ay);
+            } else if (const auto* txt = dynamic_cast<const Text*>(c.get())) {
+                const Color col = txt->drawColor();
+                const int px = static_cast<int>(std::round(txt->fontSize * scale));
+                const gl::TextTexture* tex = col.a > 0 ? texts_->get(txt->text(), px) : nullptr;
+                if (!tex) continue;
+                // Shrink a text that does not fit its rectangle, never grow it.
+                const float boxW = glm::length(ax), boxH = glm::length(ay);
+                const float fit = std::min({1.0f, boxW / static_cast<float>(tex->width), boxH / static_cast<float>(tex->height)});
+                const glm::vec3 dx = glm::normalize(ax) * (static_cast<float>(tex->width) * fit);
+                const glm::vec3 dy = glm::normalize(ay) * (static_cast<float>(tex->height) * fit);
+                const float slack = boxW - glm::length(dx);
+                const float alignX = txt->alignment == TextAlign::Left ? 0.0f : txt->alignment == TextAlign::Center ? 0.5f : 1.0f;
+                const glm::vec3 at = origin + glm::normalize(ax) * (slack * alignX) + glm::normalize(ay) * ((boxH - glm::length(dy)) * 0.5f);
+                text_.use();
+                text_.set("uGlyphs", 0);
+                text_.set("uColor", col);
+                text_.set("uOutline", txt->outlineColor);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, tex->texture);
+                drawQuad(text_, ortho, at, dx, dy);
+            }
+        }
+    }
+    for (const Transform* c : t.children()) drawCanvasTree(*c, ortho);
+}
+
+std::vector<uint8_t> GlRenderer::readPixels(int& width, int& height) const {
+    width = viewport_.x;
+    height = viewport_.y;
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL reads bottom-up; images are top-down.
+    std::vector<uint8_t> out(rows.size());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rows[static_cast<size_t>(height - 1 - y) * stride], stride, &out[static_cast<size_t>(y) * stride]);
+    return out;
+}
+
+}  // namespace engine

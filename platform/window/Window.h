@@ -1,0 +1,51 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context (vsync on),
+// portrait 9:16 by default, resizable and high-DPI aware. Its events feed
+// the runtime: the mouse acts as one touch, real touches are touches, some
+// keys for developers, and the app lifecycle (background, minimise, quit).
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class Runtime;
+
+struct WindowConfig {
+    int width = 720;
+    int height = 1280;
+    std::string title = "Truck";
+    bool vsync = true;
+};
+
+class Window {
+public:
+    // Throws std::runtime_error with SDL's reason if the window or the GL context cannot be made.
+    explicit Window(const WindowConfig& config);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Hands the pending events to the runtime. Returns false once the window was closed.
+    bool pumpEvents(Runtime& runtime);
+    // While the app is in the background nothing is drawn; this waits for the next event.
+    void waitWhilePaused(Runtime& runtime);
+
+    glm::ivec2 drawableSize() const;
+    void swap();
+    SDL_Window* handle() const { return window_; }
+
+private:
+    glm::vec2 toPixels(float x, float y) const;  // window points, top-left origin → drawable pixels, bottom-left
+    void handle(const ::SDL_Event& e, Runtime& runtime, bool& open);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool mouseDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+// Canvas scaling, rectangle layout, screen-point conversions.
+#include <gtest/gtest.h>
+
+#include "support/PresentRuntime.h"
+#include "ui/Canvas.h"
+
+using namespace engine;
+using testing_support::PresentRuntime;
+using testing_support::uiObject;
+
+namespace {
+
+void expectRect(const ScreenRect& r, glm::vec2 min, glm::vec2 max) {
+    EXPECT_NEAR(r.min.x, min.x, 0.01f);
+    EXPECT_NEAR(r.min.y, min.y, 0.01f);
+    EXPECT_NEAR(r.max.x, max.x, 0.01f);
+    EXPECT_NEAR(r.max.y, max.y, 0.01f);
+}
+
+class UiLayout : public ::testing::Test {
+protected:
+    // A canvas with a top bar stretched across the top, a centred button and a bottom-left corner badge.
+    void build() {
+        p.rt().activate([&](Scene& s) {
+            GameObject& c = s.createObject("Canvas");
+            canvas = &c.addComponent<Canvas>();
+            bar = &uiObject(s, "Bar", &c.transform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 200});
+            button = &uiObject(s, "Button", &c.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, -300});
+            badge = &uiObject(s, "Badge", &bar->transform(), {0, 0}, {0, 0}, {0, 0}, {100, 50}, {20, 10});
+        });
+        p.rt().frames(1);
+    }
+    PresentRuntime p;
+    Canvas* canvas = nullptr;
+    RectTransform *bar = nullptr, *button = nullptr, *badge = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UiLayout, AtTheReferenceResolutionCanvasUnitsArePixels) {
+    p.input().setScreenSize({1080, 1920});
+    build();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
+    expectRect(bar->screenRect(), {0, 1720}, {1080, 1920});
+    expectRect(button->screenRect(), {340, 610}, {740, 710});
+    expectRect(badge->screenRect(), {20, 1730}, {120, 1780});
+    EXPECT_EQ(glm::vec2(button->transform().position()), glm::vec2(540, 660)) << "a UI object's world position is its pivot in pixels";
+}
+
+TEST_F(UiLayout, AResizedScreenKeepsAnchorsAndScalesSizes) {
+    p.input().setScreenSize({1080, 1920});
+    build();
+    p.input().setScreenSize({540, 960});  // half the reference: everything halves
+    p.rt().frames(1);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
+    expectRect(bar->screenRect(), {0, 860}, {540, 960});
+    expectRect(button->screenRect(), {170, 305}, {370, 355});
+
+    p.input().setScreenSize({1080, 960});  // wider than 9:16: the bar still spans the width, the button stays centred
+    p.rt().frames(1);
+    const float k = canvas->scaleFactor();
+    EXPECT_NEAR(k, std::sqrt(0.5f), 1e-5f) << "width and height ratios blend half and half";
+    expectRect(bar->screenRect(), {0, 960 - 200 * k}, {1080, 960});
+    EXPECT_NEAR(button->screenRect().center().x, 540, 0.01f);
+    EXPECT_NEAR(button->screenRect().center().y, 480 - 300 * k, 0.01f);
+}
+
+TEST_F(UiLayout, MovingTheTransformMovesTheAnchoredPositionAndSurvivesTheNextLayout) {
+    p.input().setScreenSize({1080, 1920});
+    build();
+    button->transform().setPosition({100, 200, 0});
+    p.rt().frames(1);
+    EXPECT_EQ(glm::vec2(button->transform().position()), glm::vec2(100, 200));
+    EXPECT_EQ(button->anchoredPosition, glm::vec2(100 - 540, 200 - 960));
+
+    button->anchoredPosition = {0, 0};  // and the field still moves it
+    p.rt().frames(1);
+    EXPECT_EQ(glm::vec2(button->transform().position()), glm::vec2(540, 960));
+}
+
+TEST_F(UiLayout, ACopyParentedKeepingItsWorldPositionStaysWhereItWasPut) {
+    p.input().setScreenSize({1080, 1920});
+    build();
+    Scene& s = *p.runtime().activeScene();
+    GameObject& star = s.createObject("Star");
+    star.addComponent<RectTransform>().sizeDelta = {40, 40};
+    star.transform().setPosition({300, 400, 0});
+    star.transform().setParent(&bar->transform());
+    p.rt().frames(2);
+    EXPECT_EQ(glm::vec2(star.transform().position()), glm::vec2(300, 400));
+}
+
+TEST_F(UiLayout, ScreenPointsConvertIntoARectanglesLocalPlane) {
+    p.input().setScreenSize({540, 960});
+    build();
+    glm::vec2 local;
+    ASSERT_TRUE(screenPointToLocalPointInRectangle(*button, {270, 330}, nullptr, local));
+    EXPECT_NEAR(local.x, 0, 1e-3f);
+    EXPECT_NEAR(local.y, 0, 1e-3f);
+    ASSERT_TRUE(screenPointToLocalPointInRectangle(*button, {370, 355}, nullptr, local));
+    EXPECT_NEAR(local.x, 200, 1e-3f) << "local points are canvas units, not pixels";
+    EXPECT_NEAR(local.y, 50, 1e-3f);
+
+    button->transform().setLocalScale({0, 0, 1});  // a collapsed element maps nothing
+    EXPECT_FALSE(screenPointToLocalPointInRectangle(*button, {270, 330}, nullptr, local));
+    EXPECT_FALSE(button->containsScreenPoint({270, 330}));
+}
