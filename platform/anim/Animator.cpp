@@ -54,7 +54,6 @@ void fieldcodec::Codec<Motion>::read(const nlohmann::json& j, Motion& out, Field
 void Animator::update() { step(time().deltaTime()); }
 
 void Animator::step(float dt) {
-    clock_ += dt * speed;
     const float blend = dt / kBlendSeconds;
     for (Motion& m : motions) {
         Transform* t = m.target ? m.target.get() : &transform();
@@ -70,9 +69,11 @@ void Animator::step(float dt) {
         const bool on = m.parameter.empty() || getBool(m.parameter);
         m.weight = glm::clamp(m.weight + (on ? blend : -blend), 0.0f, 1.0f);
         const bool idle = m.weight == 0 && m.lastWeight == 0;
+        if (m.lastWeight <= 0 && m.weight > 0) m.clock = 0;
         m.lastWeight = m.weight;
         if (idle) continue;
-        const float wave = std::sin(glm::two_pi<float>() * (m.speed * clock_ + m.phase));
+        m.clock += dt * speed;
+        const float wave = std::sin(glm::two_pi<float>() * (m.speed * m.clock + m.phase));
         switch (m.kind) {
             case MotionKind::Swing:
                 t->setLocalRotation(m.restRotation * glm::angleAxis(glm::radians(m.amount * wave * m.weight), m.axis));
@@ -85,7 +86,7 @@ void Animator::step(float dt) {
             case MotionKind::Pulse: t->setLocalScale(m.restScale * (1.0f + m.amount * wave * m.weight)); break;
             case MotionKind::Blink:
                 if (renderer) {
-                    const float cycle = m.speed * clock_ + m.phase;
+                    const float cycle = m.speed * m.clock + m.phase;
                     const bool lit = on && cycle - std::floor(cycle) < 0.5f;
                     renderer->setColor(lit ? m.color : m.restColor);
                 }

@@ -12,7 +12,8 @@
 // Kinds: swing (rotation about `axis`, ±amount degrees: walk cycles and arm
 // swings), bob (position along `axis`, ±amount units), spin (amount degrees a
 // second about `axis`), pulse (scale 1 ± amount), blink (the target's renderer
-// shows `color` for the first half of each cycle). `speed` is cycles a second.
+// shows `color` for the first half of each cycle). `speed` is cycles a second;
+// a motion starting from rest starts its cycle at `phase`.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -38,6 +39,7 @@ struct Motion {
     Color color{1, 0.2f, 0.1f, 1};
 
     // Filled at run time.
+    float clock = 0;  // seconds since it started from rest
     float weight = 0;
     float lastWeight = -1;  // a motion at rest leaves its part alone for others to move
     float spinAngle = 0;
@@ -76,7 +78,6 @@ public:
 
 private:
     std::map<std::string, bool, std::less<>> bools_;
-    float clock_ = 0;
 };
 
 }  // namespace engine

@@ -79,7 +79,13 @@ std::vector<MeshVertex> sphere() {
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < kRoundSegments; ++s) {
             const glm::vec3 a = point(r, s), c = point(r + 1, s), d = point(r + 1, s + 1), e = point(r, s + 1);
-            b.quad(a, e, d, c);
+            // Wound so the normal points away from the centre, as on every other face.
+            for (const auto& t : {std::array<glm::vec3, 3>{a, e, d}, std::array<glm::vec3, 3>{a, d, c}}) {
+                if (glm::dot(glm::cross(t[1] - t[0], t[2] - t[0]), t[0] + t[1] + t[2]) >= 0)
+                    b.tri(t[0], t[1], t[2]);
+                else
+                    b.tri(t[0], t[2], t[1]);
+            }
         }
     return b.v;
 }

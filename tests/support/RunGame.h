@@ -13,8 +13,9 @@ struct GameRun {
     std::string output;  // standard output and standard error together
 };
 
-inline GameRun runGame(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + (env.empty() ? "" : " ") + "'" TRUCKGAME_BINARY "' " + args + " 2>&1";
+// Runs a shell command line, output and errors together.
+inline GameRun runCommand(const std::string& commandLine) {
+    const std::string cmd = commandLine + " 2>&1";
     GameRun run;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return run;
@@ -24,6 +25,10 @@ inline GameRun runGame(const std::string& args, const std::string& env = "") {
     const int status = ::pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+inline GameRun runGame(const std::string& args, const std::string& env = "") {
+    return runCommand(env + (env.empty() ? "" : " ") + "'" TRUCKGAME_BINARY "' " + args);
 }
 
 }  // namespace testing_support

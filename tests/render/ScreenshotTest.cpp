@@ -1,0 +1,78 @@
+// The window mode as a player sees it: the demo scene drawn under a virtual
+// X server with Mesa's software renderer, checked in the PNG it writes.
+#include <gtest/gtest.h>
+
+#include "render/Png.h"
+#include "support/RunGame.h"
+#include "support/TempAssets.h"
+
+using testing_support::runGame;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(const engine::RgbaImage& img, int x, int y) {
+    const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 12) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r << ", "
+                                         << want.g << ", " << want.b << ")";
+}
+
+const std::string kDisplay = "xvfb-run -a -s '-screen 0 1280x1400x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy";
+
+}  // namespace
+
+TEST(Screenshot, TheDemoSceneShowsItsHudSkyAndGround) {
+    testing_support::TempAssets files("shot");
+    const auto png = files.root() / "demo.png";
+    const auto run = runGame("--scene-file '" TRUCKGAME_ASSET_DIR "/scenes/Demo.json' --screenshot '" + png.string() +
+                                 "' --at 1 --data-dir '" + (files.root() / "data").string() + "'",
+                             kDisplay);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    engine::RgbaImage img;
+    std::string error;
+    ASSERT_TRUE(engine::readPng(png, img, error)) << error;
+    EXPECT_EQ(img.width, 720);
+    EXPECT_EQ(img.height, 1280);
+
+    // Not blank: a lit scene has thousands of shades.
+    std::set<uint32_t> shades;
+    for (size_t i = 0; i < img.pixels.size(); i += 4 * 7)
+        shades.insert(img.pixels[i] << 16 | img.pixels[i + 1] << 8 | img.pixels[i + 2]);
+    EXPECT_GT(shades.size(), 1000u);
+
+    // The HUD where the scene puts it (the canvas scales 1080x1920 to 720x1280).
+    EXPECT_TRUE(near(at(img, 360, 15), {0xff, 0x8c, 0x1a})) << "the orange top bar";
+    EXPECT_TRUE(near(at(img, 175, 1127), {0x2a, 0x9d, 0x8f})) << "the button, left of its label";
+    EXPECT_TRUE(near(at(img, 175, 972), {0x3d, 0xdc, 0x84})) << "the slider's fill, left of its handle";
+    EXPECT_TRUE(near(at(img, 360, 972), {0xff, 0xff, 0xff})) << "the slider's handle at the value 0.5";
+    const Rgb label = at(img, 360, 1127);
+    EXPECT_GT(label.r + label.g + label.b, 600) << "white letters on the button";
+
+    // Above the houses the sky is blue, the fields by the road green.
+    for (int x : {40, 680}) {
+        const Rgb sky = at(img, x, 135);
+        EXPECT_GT(sky.b, 180) << x;
+        EXPECT_GT(sky.b, sky.r + 15) << x;
+    }
+    const Rgb grass = at(img, 25, 760);
+    EXPECT_GT(grass.g, grass.r + 20);
+    EXPECT_GT(grass.g, grass.b + 20);
+}
+
+TEST(Screenshot, AWrongSceneOrDisplayGivesAClearError) {
+    const auto run = runGame("--screenshot x.png --headless");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("--screenshot needs the window mode"), std::string::npos) << run.output;
+    const auto noDisplay = runGame("--screenshot x.png --at 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(noDisplay.exitCode, 1);
+    EXPECT_NE(noDisplay.output.find("cannot"), std::string::npos) << noDisplay.output;
+}
