@@ -35,6 +35,7 @@ Headless play-testing:
   --report FILE         write a JSON report of the run
 
 Window mode:
+  --window-size WxH     the window's size (default 720x1280, portrait 9:16)
   --screenshot FILE     write a PNG of the frame at --at seconds of game time,
                         then exit (frames step at a fixed 60 a second)
   --at SECONDS          when to take the screenshot (default 0: the first frame)
@@ -86,6 +87,14 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.report = value();
         } else if (a == "--assets") {
             o.assets = value();
+        } else if (a == "--window-size") {
+            const std::string v = value();
+            const size_t x = v.find('x');
+            if (x == std::string::npos) throw UsageError("--window-size expects WIDTHxHEIGHT, got '" + v + "'");
+            o.windowWidth = number<int>(a, v.substr(0, x));
+            o.windowHeight = number<int>(a, v.substr(x + 1));
+            if (o.windowWidth < 64 || o.windowHeight < 64 || o.windowWidth > 8192 || o.windowHeight > 8192)
+                throw UsageError("--window-size expects each side between 64 and 8192");
         } else if (a == "--screenshot") {
             o.screenshot = value();
         } else if (a == "--at") {

@@ -39,7 +39,10 @@ bool saveScreenshot(const engine::GlRenderer& renderer, const std::filesystem::p
 int runWindow(Game& game, const Options& options) {
     engine::Runtime& runtime = *game.runtime;
     try {
-        engine::Window window(engine::WindowConfig{});
+        engine::WindowConfig config;
+        config.width = options.windowWidth;
+        config.height = options.windowHeight;
+        engine::Window window(config);
         engine::MixerOutput audio;
         engine::setAudioOutput(&audio);
         engine::GlRenderer renderer(TRUCKGAME_FONT_FILE);

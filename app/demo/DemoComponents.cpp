@@ -17,6 +17,7 @@ void DemoHud::start() {
             ++clicks_;
             if (engine::Text* t = counter.get()) t->setText("Honks: " + std::to_string(clicks_));
             if (engine::AudioSource* s = effects.get()) s->playOneShot(clickClip, 0.8f);
+            if (engine::VirtualCamera* v = sideCamera.get()) v->priority = clicks_ % 2 ? 20 : 0;
         });
     }
     if (engine::Slider* s = volume.get()) {

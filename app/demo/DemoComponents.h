@@ -3,6 +3,7 @@
 // shows what the presentation layer draws and plays.
 #include "anim/Animator.h"
 #include "audio/Audio.h"
+#include "camera/VirtualCamera.h"
 #include "scene/Component.h"
 #include "scene/Registry.h"
 #include "ui/Button.h"
@@ -20,10 +21,12 @@ public:
     engine::Ref<engine::AudioSource> effects;
     engine::AudioClip clickClip;
     std::vector<engine::Ref<engine::Animator>> lights;  // get "isLight" at the start
+    engine::Ref<engine::VirtualCamera> sideCamera;      // every click swaps the view to it and back
 
     static void fields(engine::FieldList<DemoHud>& f) {
         f("button", &DemoHud::button)("counter", &DemoHud::counter)("volume", &DemoHud::volume)("music", &DemoHud::music)(
-            "effects", &DemoHud::effects)("clickClip", &DemoHud::clickClip)("lights", &DemoHud::lights);
+            "effects", &DemoHud::effects)("clickClip", &DemoHud::clickClip)("lights", &DemoHud::lights)(
+            "sideCamera", &DemoHud::sideCamera);
     }
     void start() override;
     int clicks() const { return clicks_; }

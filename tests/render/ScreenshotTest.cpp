@@ -68,6 +68,27 @@ TEST(Screenshot, TheDemoSceneShowsItsHudSkyAndGround) {
     EXPECT_GT(grass.g, grass.b + 20);
 }
 
+TEST(Screenshot, AWindowOfAnotherShapeKeepsTheLayout) {
+    testing_support::TempAssets files("square");
+    const auto png = files.root() / "square.png";
+    const auto run = runGame("--scene-file '" TRUCKGAME_ASSET_DIR "/scenes/Demo.json' --window-size 1080x1080 --screenshot '" +
+                                 png.string() + "' --at 0.5 --data-dir '" + (files.root() / "data").string() + "'",
+                             kDisplay);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    engine::RgbaImage img;
+    std::string error;
+    ASSERT_TRUE(engine::readPng(png, img, error)) << error;
+    ASSERT_EQ(img.width, 1080);
+    ASSERT_EQ(img.height, 1080);
+    // The canvas now scales by 0.75: the bar still spans the top, the button
+    // (450 pixels wide) stays centred above the bottom edge.
+    EXPECT_TRUE(near(at(img, 8, 8), {0xff, 0x8c, 0x1a})) << "the bar reaches the left edge";
+    EXPECT_TRUE(near(at(img, 1071, 8), {0xff, 0x8c, 0x1a})) << "and the right edge";
+    EXPECT_TRUE(near(at(img, 330, 907), {0x2a, 0x9d, 0x8f})) << "inside the button's left end";
+    EXPECT_FALSE(near(at(img, 300, 907), {0x2a, 0x9d, 0x8f})) << "just left of the button";
+    EXPECT_TRUE(near(at(img, 750, 907), {0x2a, 0x9d, 0x8f})) << "inside the button's right end";
+}
+
 TEST(Screenshot, AWrongSceneOrDisplayGivesAClearError) {
     const auto run = runGame("--screenshot x.png --headless");
     EXPECT_EQ(run.exitCode, 2);
