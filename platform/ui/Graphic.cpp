@@ -6,4 +6,8 @@ namespace engine {
 
 RectTransform* Graphic::rect() const { return getComponent<RectTransform>(); }
 
+void Graphic::awake() {
+    if (!rect()) gameObject().addComponent<RectTransform>();
+}
+
 }  // namespace engine

@@ -23,6 +23,8 @@ public:
     Color drawColor() const { return color_ * tint_; }
 
     RectTransform* rect() const;
+    // A graphic always has a rectangle: one is added if the object has none.
+    void awake() override;
 
 protected:
     template <class C>

@@ -10,7 +10,7 @@
 namespace engine::gl {
 namespace {
 
-constexpr uint64_t kKeepFrames = 300;
+constexpr uint64_t kKeepFrames = 120;  // about two seconds: a counting score does not pile up textures
 constexpr int kMaxPixelSize = 512;
 
 SDL_Surface* render(TTF_Font* f, const std::string& text) {

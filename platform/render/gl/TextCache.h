@@ -30,7 +30,7 @@ public:
 
     // Null for an empty text or a size below one pixel.
     const TextTexture* get(const std::string& text, int pixelSize);
-    // Frees textures not used in the last few hundred frames.
+    // Frees textures not used in the last couple of seconds.
     void endFrame();
     size_t size() const { return textures_.size(); }
 
