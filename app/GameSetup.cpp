@@ -1,6 +1,7 @@
 #include "GameSetup.h"
 
 #include "Options.h"
+#include "levels/LevelsComponents.h"
 #include "log/Log.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
@@ -12,7 +13,7 @@
 namespace app {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
-    (void)registry;  // the game's subsystems add their components here as they land
+    game::registerLevelsComponents(registry);
 }
 
 std::unique_ptr<Game> makeGame(const Options& options) {
