@@ -3,6 +3,7 @@
 #include "Options.h"
 #include "audio/Audio.h"
 #include "demo/DemoComponents.h"
+#include "levels/LevelsComponents.h"
 #include "log/Log.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
@@ -19,7 +20,7 @@ namespace app {
 void registerGameComponents(engine::ComponentRegistry& registry) {
     engine::registerPresentationComponents(registry);
     registerDemoComponents(registry);
-    // the game's subsystems add their components here as they land
+    game::registerLevelsComponents(registry);
 }
 
 std::unique_ptr<Game> makeGame(const Options& options) {

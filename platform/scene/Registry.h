@@ -34,6 +34,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class ComponentRegistry;
+
 // What a field reader needs from the loader: references to other objects are
 // resolved once every object of the file exists.
 class FieldContext {
@@ -41,6 +43,7 @@ public:
     virtual ~FieldContext() = default;
     virtual void deferObjectRef(const std::string& path, std::function<void(GameObject&)> assign) = 0;
     virtual PrefabRef prefab(const std::string& name) = 0;
+    virtual const ComponentRegistry& registry() const = 0;
 };
 
 struct FieldInfo {
@@ -49,14 +52,38 @@ struct FieldInfo {
     std::function<void(Component&, const nlohmann::json&, FieldContext&)> read;
 };
 
+// A public method without arguments that a scene can bind to a control (a
+// button's click), such as a level spawner's "NextLevel".
+struct ActionInfo {
+    std::string name;
+    std::function<void(Component&)> invoke;
+};
+
 struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
+    std::vector<ActionInfo> actions;
     const FieldInfo* field(std::string_view fieldName) const {
         for (const auto& f : fields)
             if (f.name == fieldName) return &f;
         return nullptr;
+    }
+    const ActionInfo* action(std::string_view actionName) const {
+        for (const auto& a : actions)
+            if (a.name == actionName) return &a;
+        return nullptr;
+    }
+};
+
+// An action of a component on some object, as a scene file binds it:
+//   {"object": "/Level", "component": "LevelSpawner", "action": "NextLevel"}
+// Invoking it does nothing once the component is gone.
+struct ActionBinding {
+    Ref<Component> target;
+    const ActionInfo* action = nullptr;
+    void invoke() const {
+        if (Component* c = target.get(); c && action) action->invoke(*c);
     }
 };
 
@@ -193,12 +220,23 @@ struct Codec<std::vector<V>> {
     }
 };
 
+template <>
+struct Codec<ActionBinding> {
+    static constexpr const char* name = "action";
+    static void read(const nlohmann::json& j, ActionBinding& out, FieldContext& ctx);
+};
+
 }  // namespace fieldcodec
 
 template <class C>
 class FieldList {
 public:
-    explicit FieldList(std::vector<FieldInfo>& out) : out_(out) {}
+    explicit FieldList(ComponentType& type) : out_(type.fields), actions_(type.actions) {}
+    // A method the scene may bind to a control, by name.
+    FieldList& action(const char* name, void (C::*method)()) {
+        actions_.push_back({name, [method](Component& c) { (static_cast<C&>(c).*method)(); }});
+        return *this;
+    }
     template <class V>
     FieldList& operator()(const char* name, V C::*member) {
         out_.push_back({name, fieldcodec::Codec<V>::name, [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
@@ -217,6 +255,7 @@ public:
 
 private:
     std::vector<FieldInfo>& out_;
+    std::vector<ActionInfo>& actions_;
 };
 
 class ComponentRegistry {
@@ -227,7 +266,7 @@ public:
         type->name = name;
         type->create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
         if constexpr (requires(FieldList<C>& f) { C::fields(f); }) {
-            FieldList<C> list(type->fields);
+            FieldList<C> list(*type);
             C::fields(list);
         }
         types_[std::move(name)] = std::move(type);

@@ -50,6 +50,30 @@ void Codec<glm::vec4>::read(const json& j, glm::vec4& out, FieldContext&) {
     readFloats(j, &out.x, 3, 4, "a colour [r, g, b] or [r, g, b, a]");
 }
 
+void Codec<ActionBinding>::read(const json& j, ActionBinding& out, FieldContext& ctx) {
+    const char* form = "expected {\"object\": path, \"component\": type, \"action\": name}";
+    if (!j.is_object() || !j.contains("object") || !j.contains("component") || !j.contains("action") ||
+        !j["object"].is_string() || !j["component"].is_string() || !j["action"].is_string())
+        throw FieldError(std::string(form) + ", got " + describe(j));
+    const std::string typeName = j["component"].get<std::string>();
+    const std::string actionName = j["action"].get<std::string>();
+    const ComponentType* type = ctx.registry().find(typeName);
+    if (!type) throw FieldError("unknown component '" + typeName + "' in an action");
+    const ActionInfo* action = type->action(actionName);
+    if (!action) throw FieldError("the component '" + typeName + "' has no action '" + actionName + "'");
+    const std::string path = j["object"].get<std::string>();
+    ctx.deferObjectRef(path, [&out, type, action, path, typeName](GameObject& o) {
+        for (const auto& c : o.components()) {
+            if (c->type() == type) {
+                out.target = c.get();
+                out.action = action;
+                return;
+            }
+        }
+        throw FieldError("the object '" + path + "' has no component '" + typeName + "'");
+    });
+}
+
 }  // namespace fieldcodec
 
 json parseJsonText(const std::string& text, const std::string& sourceName) {
@@ -190,6 +214,7 @@ public:
     void deferObjectRef(const std::string& path, std::function<void(GameObject&)> assign) override {
         deferred_.push_back({path, currentRoot_, std::move(assign), currentPath_, currentComponent_, currentField_});
     }
+    const ComponentRegistry& registry() const override { return loader_.registry_; }
     PrefabRef prefab(const std::string& name) override {
         try {
             return loader_.prefab(name);

@@ -17,7 +17,10 @@ void Selectable::update() {
 }
 
 void Button::onPointerClick(const PointerEventData&) {
-    if (interactable_ && isActiveAndEnabled()) onClick.invoke();
+    if (!interactable_ || !isActiveAndEnabled()) return;
+    const auto actions = onClickActions;  // an action may load a scene or change the list
+    for (const ActionBinding& a : actions) a.invoke();
+    onClick.invoke();
 }
 
 void Slider::setValue(float v) {

@@ -55,10 +55,16 @@ protected:
     bool pressed_ = false;
 };
 
+// A click calls the actions the scene binds ("onClick": [{"object": ...,
+// "component": ..., "action": ...}]) and then the handlers code added.
 class Button : public Selectable, public PointerClickHandler {
 public:
     UiEvent<> onClick;
-    static void fields(FieldList<Button>& f) { selectableFields(f); }
+    std::vector<ActionBinding> onClickActions;
+    static void fields(FieldList<Button>& f) {
+        selectableFields(f);
+        f("onClick", &Button::onClickActions);
+    }
     void onPointerClick(const PointerEventData&) override;
 };
 

@@ -24,7 +24,10 @@ struct Probe : Component {
     Ref<Probe> partner;
     PrefabRef spawn;
     std::vector<PrefabRef> spawns;
+    std::vector<ActionBinding> clicks;
+    void Ping() { ++count; }
     static void fields(FieldList<Probe>& f) {
+        f("clicks", &Probe::clicks).action("Ping", &Probe::Ping);
         f("count", &Probe::count)("speed", &Probe::speed)("on", &Probe::on)("label", &Probe::label);
         f("offset", &Probe::offset)("tint", &Probe::tint)("target", &Probe::target)("partner", &Probe::partner);
         f("spawn", &Probe::spawn)("spawns", &Probe::spawns);
@@ -100,6 +103,20 @@ TEST_F(SceneFiles, AGoodFileBuildsObjectsFieldsReferencesAndTemplateCopies) {
     EXPECT_NEAR(glm::distance(lamp->transform().position(), glm::vec3(1, 2, 4)), 0, 1e-4) << "turned with the truck";
 }
 
+TEST_F(SceneFiles, AnActionBindingCallsTheNamedMethodOfTheComponentOnThatObject) {
+    std::unique_ptr<Scene> scene;
+    ASSERT_EQ(build(R"({"objects": [
+        {"name": "Button", "components": [{"type": "Probe", "clicks": [{"object": "/Level", "component": "Probe", "action": "Ping"}]}]},
+        {"name": "Level", "components": [{"type": "Probe", "count": 10}]}
+    ]})", &scene), "");
+    auto* button = scene->findByPath("Button")->getComponent<Probe>();
+    ASSERT_EQ(button->clicks.size(), 1u);
+    button->clicks[0].invoke();
+    button->clicks[0].invoke();
+    EXPECT_EQ(scene->findByPath("Level")->getComponent<Probe>()->count, 12);
+    EXPECT_EQ(button->count, 0);
+}
+
 TEST_F(SceneFiles, ACopyMadeAtRunTimeIsAwokenWithItsFieldsSet) {
     struct SeesItsField : Component {
         int seen = -1;
@@ -155,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr, {"object 'T'", "component 'Probe'", "field 'target'", "no object at the path 'Missing/Thing'"}},
         BadFile{"reference to an object without the component", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "partner": "Bare"}]}, {"name": "Bare"}]})",
                 nullptr, {"field 'partner'", "'Bare' has no component"}},
+        BadFile{"action the component lacks", R"({"objects": [{"name": "B", "components": [{"type": "Probe", "clicks": [{"object": "B", "component": "Probe", "action": "Pong"}]}]}]})",
+                nullptr, {"field 'clicks'", "item 0", "no action 'Pong'"}},
         BadFile{"missing prefab", R"({"objects": [{"prefab": "Ghost"}]})", nullptr, {"Test.json", "missing prefab 'Ghost'"}},
         BadFile{"missing prefab in a field", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "spawn": "Ghost"}]}]})",
                 nullptr, {"field 'spawn'", "missing prefab 'Ghost'"}},

@@ -8,6 +8,7 @@
 #include "ui/Graphic.h"
 #include "ui/IgnoreGameUI.h"
 #include "ui/OnScreenStick.h"
+#include "support/TempAssets.h"
 
 using namespace engine;
 using testing_support::PresentRuntime;
@@ -207,4 +208,37 @@ TEST_F(Stick, PastItsRangeTheBaseFollowsTheFingerAndTheInputStaysAUnitVector) {
     p.rt().frames(1);
     EXPECT_EQ(stick->vertical(), 0.0f) << "restricted to the horizontal axis";
     EXPECT_NEAR(stick->horizontal(), 1.0f, 1e-4f);
+}
+
+namespace {
+
+struct Counter : Component {
+    int count = 0;
+    void Add() { ++count; }
+    static void fields(FieldList<Counter>& f) { f.action("Add", &Counter::Add); }
+};
+
+}  // namespace
+
+TEST(ButtonActions, AClickCallsTheActionsTheSceneBindsThenTheCodesHandlers) {
+    testing_support::TempAssets files("actions");
+    files.write("scenes/S.json", R"({"objects": [
+      {"name": "Score", "components": [{"type": "Counter"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Next", "components": [
+          {"type": "RectTransform", "sizeDelta": [300, 100]}, {"type": "Image"},
+          {"type": "Button", "onClick": [{"object": "/Score", "component": "Counter", "action": "Add"},
+                                         {"object": "/Score", "component": "Counter", "action": "Add"}]}]}]}]})");
+    PresentRuntime p([](ComponentRegistry& r) { r.add<Counter>("Counter"); });
+    p.input().setScreenSize({1080, 1920});
+    ASSERT_TRUE(p.runtime().scenes().loadSceneFile(files.root() / "scenes/S.json")) << p.runtime().scenes().lastError();
+    p.runtime().scenes().activatePending();
+    Scene& s = *p.runtime().activeScene();
+    auto* counter = s.find("Score")->getComponent<Counter>();
+    std::vector<int> seenByCode;
+    s.findByPath("/Canvas/Next")->getComponent<Button>()->onClick.addListener([&] { seenByCode.push_back(counter->count); });
+    p.rt().frames(1);
+    p.tap({540, 960});
+    EXPECT_EQ(counter->count, 2);
+    EXPECT_EQ(seenByCode, std::vector<int>{2});
 }

@@ -1,0 +1,24 @@
+#include "LaunchCounter.h"
+
+
+namespace game {
+
+void LaunchCounter::start() {
+    if (store().getInt("isRated") != 0) return;
+    launchCount = store().getInt("TimesLaunched", 0) + 1;
+    store().setInt("TimesLaunched", launchCount);
+    spdlog::info("Review launched {} times", launchCount);
+    if (launchCount == 1) RequestReviews();
+}
+
+void LaunchCounter::RequestReviews() { startSequence(grantFirstLaunch()); }
+
+engine::Sequence LaunchCounter::grantFirstLaunch() {
+    store().setInt("Money", 1200);
+    store().setInt("NewTruck01", 1000);
+    store().setInt("NewTruck02", 1000);
+    store().setInt("NewTruck03", 1000);
+    co_await engine::nextFrame();
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#include "LevelsComponents.h"
+
+#include "LaunchCounter.h"
+#include "LoadScene.h"
+#include "MainSceneManager.h"
+#include "TaptoStart.h"
+
+namespace game {
+
+void registerLevelsComponents(engine::ComponentRegistry& registry) {
+    registry.add<LoadScene>("LoadScene");
+    registry.add<MainSceneManager>("MainSceneManager");
+    registry.add<LaunchCounter>("LaunchCounter");
+    registry.add<TaptoStart>("TaptoStart");
+}
+
+}  // namespace game
