@@ -1,6 +1,7 @@
 #pragma once
-// The game's window: SDL2 with an OpenGL 3.3 core context (vsync on),
-// portrait 9:16 by default, resizable and high-DPI aware. Its events feed
+// The game's window: SDL2 with an OpenGL 3.3 core context (vsync on), or
+// OpenGL ES 3.0 where desktop GL is not to be had (phones); portrait 9:16 by
+// default, resizable and high-DPI aware. Its events feed
 // the runtime: the mouse acts as one touch, real touches are touches, some
 // keys for developers, and the app lifecycle (background, minimise, quit).
 #include <glm/glm.hpp>
@@ -15,11 +16,14 @@ namespace engine {
 
 class Runtime;
 
+enum class GlApi { Desktop33, Es30 };
+
 struct WindowConfig {
     int width = 720;
     int height = 1280;
     std::string title = "Truck";
     bool vsync = true;
+    GlApi api = GlApi::Desktop33;  // the first choice; the other one is tried if it fails
 };
 
 class Window {
@@ -36,6 +40,7 @@ public:
     void waitWhilePaused(Runtime& runtime);
 
     glm::ivec2 drawableSize() const;
+    GlApi api() const { return api_; }
     void swap();
     SDL_Window* handle() const { return window_; }
 
@@ -46,6 +51,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool mouseDown_ = false;
+    GlApi api_ = GlApi::Desktop33;
 };
 
 }  // namespace engine
