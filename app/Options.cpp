@@ -50,7 +50,7 @@ Everywhere:
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
-    bool atGiven = false;
+    bool atGiven = false, windowSizeGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -88,6 +88,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--assets") {
             o.assets = value();
         } else if (a == "--window-size") {
+            windowSizeGiven = true;
             const std::string v = value();
             const size_t x = v.find('x');
             if (x == std::string::npos) throw UsageError("--window-size expects WIDTHxHEIGHT, got '" + v + "'");
@@ -111,6 +112,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --input and --report need --headless");
     if (o.screenshot && o.headless) throw UsageError("--screenshot needs the window mode (drop --headless)");
     if (atGiven && !o.screenshot) throw UsageError("--at needs --screenshot");
+    if (windowSizeGiven && o.headless) throw UsageError("--window-size needs the window mode (drop --headless)");
     return o;
 }
 

@@ -66,8 +66,8 @@ Window::Window(const WindowConfig& config) {
         throw std::runtime_error("cannot open a window with OpenGL 3.3 or OpenGL ES 3.0: " + why);
     }
     if (config.vsync && SDL_GL_SetSwapInterval(1) != 0) spdlog::warn("vsync is not available: {}", SDL_GetError());
-    spdlog::info("graphics: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    spdlog::info("graphics: {} on {} ({} video)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
 }
 
 Window::~Window() {

@@ -89,11 +89,26 @@ TEST(Screenshot, AWindowOfAnotherShapeKeepsTheLayout) {
     EXPECT_TRUE(near(at(img, 750, 907), {0x2a, 0x9d, 0x8f})) << "inside the button's right end";
 }
 
-TEST(Screenshot, AWrongSceneOrDisplayGivesAClearError) {
-    const auto run = runGame("--screenshot x.png --headless");
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.output.find("--screenshot needs the window mode"), std::string::npos) << run.output;
+TEST(Screenshot, WrongWindowFlagsOrNoDisplayGiveAClearError) {
+    const struct {
+        const char* args;
+        const char* expected;
+    } cases[] = {
+        {"--screenshot x.png --headless", "--screenshot needs the window mode"},
+        {"--at 2", "--at needs --screenshot"},
+        {"--window-size 720x1280 --headless", "--window-size needs the window mode"},
+        {"--window-size 720", "--window-size expects WIDTHxHEIGHT"},
+        {"--window-size 10x10", "between 64 and 8192"},
+        {"--screenshot x.png --at soon", "--at expects a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto run = runGame(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+    }
     const auto noDisplay = runGame("--screenshot x.png --at 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
     EXPECT_EQ(noDisplay.exitCode, 1);
     EXPECT_NE(noDisplay.output.find("cannot"), std::string::npos) << noDisplay.output;
+    EXPECT_EQ(std::count(noDisplay.output.begin(), noDisplay.output.end(), '\n'), 1) << "one line: " << noDisplay.output;
 }
