@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <stdexcept>
+#include <string_view>
 
 #include "log/Log.h"
 #include "scene/Runtime.h"
@@ -40,6 +41,12 @@ Window::Window(const WindowConfig& config) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    // With no display SDL falls back to drawing off screen: a game nobody can see, unless asked for.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen" && !(asked && std::string_view(asked) == "offscreen")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot open the window: there is no display (set DISPLAY, or use --headless)");
+    }
     auto attempt = [&](GlApi api) -> bool {
         const bool es = api == GlApi::Es30;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);

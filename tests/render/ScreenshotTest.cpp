@@ -107,8 +107,7 @@ TEST(Screenshot, WrongWindowFlagsOrNoDisplayGiveAClearError) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
     }
-    const auto noDisplay = runGame("--screenshot x.png --at 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    const auto noDisplay = runGame("--screenshot x.png --at 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(noDisplay.exitCode, 1);
-    EXPECT_NE(noDisplay.output.find("cannot"), std::string::npos) << noDisplay.output;
-    EXPECT_EQ(std::count(noDisplay.output.begin(), noDisplay.output.end(), '\n'), 1) << "one line: " << noDisplay.output;
+    EXPECT_NE(noDisplay.output.find("truckgame: cannot open the window: there is no display"), std::string::npos) << noDisplay.output;
 }
