@@ -47,8 +47,10 @@ Window::Window(const WindowConfig& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot open the window: there is no display (set DISPLAY, or use --headless)");
     }
-    auto attempt = [&](GlApi api) -> bool {
+    auto attempt = [&](GlApi api, int samples) -> bool {
         const bool es = api == GlApi::Es30;
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
@@ -67,7 +69,7 @@ Window::Window(const WindowConfig& config) {
         return false;
     };
     const GlApi other = config.api == GlApi::Desktop33 ? GlApi::Es30 : GlApi::Desktop33;
-    if (!attempt(config.api) && !attempt(other)) {
+    if (!attempt(config.api, config.samples) && !attempt(config.api, 0) && !attempt(other, config.samples) && !attempt(other, 0)) {
         const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot open a window with OpenGL 3.3 or OpenGL ES 3.0: " + why);

@@ -24,6 +24,7 @@ struct WindowConfig {
     std::string title = "Truck";
     bool vsync = true;
     GlApi api = GlApi::Desktop33;  // the first choice; the other one is tried if it fails
+    int samples = 4;               // multisampling of the window's pixels; none where it is not to be had
 };
 
 class Window {
