@@ -1,7 +1,5 @@
 #include "render/gl/GlRenderer.h"
 
-#include "render/gl/GlFrame.h"
-
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
@@ -12,10 +10,8 @@
 #include "particles/ParticleSystem.h"
 #include "render/MeshRenderer.h"
 #include "render/Primitives.h"
+#include "render/gl/GlFrame.h"
 #include "scene/Scene.h"
-#include "ui/Canvas.h"
-#include "ui/Graphic.h"
-#include "ui/RectTransform.h"
 
 namespace engine {
 namespace {
