@@ -131,6 +131,12 @@ glm::vec3 Rigidbody::worldCenterOfMass() const {
     return proxy_ ? t.position() + t.rotation() * proxy_->com : t.position();
 }
 
+float Rigidbody::effectiveMassAt(glm::vec3 worldPoint, glm::vec3 direction) const {
+    if (!proxy_ || isKinematic_) return 0;
+    const float denominator = proxy_->body->computeImpulseDenominator(toBt(worldPoint), toBt(glm::normalize(direction)));
+    return denominator > 0 ? 1.0f / denominator : 0;
+}
+
 bool Rigidbody::isSleeping() const { return proxy_ && !proxy_->body->isActive(); }
 
 void Rigidbody::wakeUp() {

@@ -74,6 +74,10 @@ public:
     glm::vec3 centerOfMass() const;
     glm::vec3 worldCenterOfMass() const;
 
+    // The mass a push at this world point along this direction meets, rotation
+    // included (less than the mass away from the centre of mass).
+    float effectiveMassAt(glm::vec3 worldPoint, glm::vec3 direction) const;
+
     bool isSleeping() const;
     void wakeUp();
 

@@ -99,12 +99,15 @@ void WheelCollider::simulate(PhysicsWorld& world, float dt) {
     const float vForward = glm::dot(v, forward);
     const float vSide = glm::dot(v, side);
     const float grip = load;  // friction coefficient 1
-    // Cancel the sideways slide within the step, as far as grip allows.
-    float fSide = -vSide * sprung / dt * sidewaysStiffness;
+    // Stop the sideways slide at the contact, sharing the work with the other
+    // grounded wheels and taking half of it each step, so it settles without
+    // rocking the body.
+    const float share = 0.5f / static_cast<float>(std::max(wheelsOnBody, 1));
+    float fSide = -vSide * rb->effectiveMassAt(hit->point, side) * share / dt * sidewaysStiffness;
     fSide = std::clamp(fSide, -grip * sidewaysStiffness, grip * sidewaysStiffness);
     float fForward = motorTorque / std::max(radius, 1e-3f);
     if (brakeTorque > 0) {
-        const float stop = std::abs(vForward) * sprung / dt;  // enough to stop this wheel's share within the step
+        const float stop = std::abs(vForward) * rb->effectiveMassAt(hit->point, forward) * share / dt;
         fForward -= std::copysign(std::min(brakeTorque / std::max(radius, 1e-3f), stop), vForward);
     }
     fForward = std::clamp(fForward, -grip * forwardStiffness, grip * forwardStiffness);
