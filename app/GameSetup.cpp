@@ -3,8 +3,12 @@
 #include "Options.h"
 #include "levels/LevelsComponents.h"
 #include "log/Log.h"
+#include "path/PathComponents.h"
+#include "physics/PhysicsComponents.h"
+#include "physics/PhysicsStage.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
+#include "tween/Tweens.h"
 
 #ifndef TRUCKGAME_ASSET_DIR
 #error "TRUCKGAME_ASSET_DIR must name the assets folder"
@@ -13,6 +17,8 @@
 namespace app {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
+    engine::registerPhysicsComponents(registry);
+    engine::registerPathComponents(registry);
     game::registerLevelsComponents(registry);
 }
 
@@ -25,6 +31,9 @@ std::unique_ptr<Game> makeGame(const Options& options) {
     setup.assetDir = options.assets ? *options.assets : std::filesystem::path(TRUCKGAME_ASSET_DIR);
     setup.store = game->store.get();
     game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
+    game->runtime->addStage(engine::physicsStage());
+    game->runtime->addStage(engine::tweenStage());
+    engine::addAlongKey(game->runtime->loader());
     try {
         game->runtime->loadBuildList();
     } catch (const engine::SceneLoadError& e) {

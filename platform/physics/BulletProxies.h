@@ -70,6 +70,7 @@ struct BodyProxy {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderProxy*> children;  // compound child i is children[i]
+    bool direct = false;  // one part in place: its own shape is the body's, without the compound
     Participant participant;
     glm::vec3 com{0.0f};  // centre of mass in the object's unscaled frame
     btVector3 velocityBefore{0, 0, 0}, angularBefore{0, 0, 0};  // as the step found them, for impact speeds
@@ -78,6 +79,18 @@ struct BodyProxy {
     bool dirty = true;
     uint64_t seenChange = UINT64_MAX;
 };
+
+// The collider a contact or a hit on a collision object stands for; `child`
+// names the part of a body.
+inline Collider* colliderOf(const Participant* p, int child) {
+    if (!p) return nullptr;
+    if (p->role == Role::Body) {
+        const auto& parts = p->body->children;
+        if (p->body->direct) return parts.empty() ? nullptr : parts[0]->collider;
+        return child >= 0 && static_cast<size_t>(child) < parts.size() ? parts[static_cast<size_t>(child)]->collider : nullptr;
+    }
+    return p->collider ? p->collider->collider : nullptr;
+}
 
 // Which pairs Bullet looks at: the trigger and collision rules of ContactEvents.h.
 struct PairFilter : btOverlapFilterCallback {

@@ -17,14 +17,6 @@ namespace {
 // How close two solid colliders must come to count as touching.
 constexpr float kSolidContact = 0.005f;
 
-Collider* colliderAt(const Participant* p, int child) {
-    if (p->role == Role::Body) {
-        const auto& parts = p->body->children;
-        return child >= 0 && static_cast<size_t>(child) < parts.size() ? parts[static_cast<size_t>(child)]->collider : nullptr;
-    }
-    return p->collider ? p->collider->collider : nullptr;
-}
-
 bool pairLess(const Collider* a1, const Collider* b1, const Collider* a2, const Collider* b2) {
     return a1 != a2 ? a1 < a2 : b1 < b2;
 }
@@ -79,8 +71,8 @@ void ContactEvents::collect(std::vector<Pair>& triggers, std::vector<Pair>& soli
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > (trigger ? 0.0f : kSolidContact)) continue;
-            Collider* c0 = colliderAt(p0, pt.m_index0);
-            Collider* c1 = colliderAt(p1, pt.m_index1);
+            Collider* c0 = colliderOf(p0, pt.m_index0);
+            Collider* c1 = colliderOf(p1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) break;
             Pair pair{};
             const glm::vec3 normalOn1 = toGlm(pt.m_normalWorldOnB);  // points from body 1 towards body 0
@@ -91,7 +83,7 @@ void ContactEvents::collect(std::vector<Pair>& triggers, std::vector<Pair>& soli
             }
             pair.serialA = pair.a->proxy_->serial;
             pair.serialB = pair.b->proxy_->serial;
-            pair.point = toGlm(pt.getPositionWorldOnB());
+            pair.point = 0.5f * (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB()));  // between the two surfaces
             (trigger ? triggers : solids).push_back(pair);
             break;
         }
@@ -109,23 +101,27 @@ void ContactEvents::afterStep() {
     std::vector<Pair>& nextSolids = scratchSolids_;
     collect(next, nextSolids);
 
+    // Both lists are sorted by pair: walk them side by side.
     std::vector<Pair> exits, enters, collisions;
-    for (Pair& p : next) {
-        Pair* old = find(triggers_, p.a, p.b);
-        if (old && old->serialA == p.serialA && old->serialB == p.serialB) {
-            p.enteredA = old->enteredA;
-            p.enteredB = old->enteredB;
-        } else {
-            enters.push_back(p);
+    auto same = [](const Pair& x, const Pair& y) { return x.serialA == y.serialA && x.serialB == y.serialB; };
+    for (size_t i = 0, j = 0; i < next.size() || j < triggers_.size();) {
+        if (j == triggers_.size() || (i < next.size() && pairLess(next[i].a, next[i].b, triggers_[j].a, triggers_[j].b))) {
+            enters.push_back(next[i++]);
+        } else if (i == next.size() || pairLess(triggers_[j].a, triggers_[j].b, next[i].a, next[i].b)) {
+            exits.push_back(triggers_[j++]);
+        } else if (same(next[i], triggers_[j])) {
+            next[i].enteredA = triggers_[j].enteredA;
+            next[i].enteredB = triggers_[j].enteredB;
+            ++i, ++j;
+        } else {  // the same two objects, but a collider came back as a new one
+            exits.push_back(triggers_[j++]);
+            enters.push_back(next[i++]);
         }
     }
-    for (const Pair& p : triggers_) {
-        const Pair* now = find(next, p.a, p.b);
-        if (!now || now->serialA != p.serialA || now->serialB != p.serialB) exits.push_back(p);
-    }
-    for (const Pair& p : nextSolids) {
-        const Pair* old = find(solids_, p.a, p.b);
-        if (!old || old->serialA != p.serialA || old->serialB != p.serialB) collisions.push_back(p);
+    for (size_t i = 0, j = 0; i < nextSolids.size(); ++i) {
+        const Pair& p = nextSolids[i];
+        while (j < solids_.size() && pairLess(solids_[j].a, solids_[j].b, p.a, p.b)) ++j;
+        if (j == solids_.size() || solids_[j].a != p.a || solids_[j].b != p.b || !same(solids_[j], p)) collisions.push_back(p);
     }
     triggers_.swap(next);
     solids_.swap(nextSolids);

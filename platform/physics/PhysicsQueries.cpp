@@ -16,16 +16,6 @@ using namespace physics_detail;
 
 namespace {
 
-// The collider a hit on a collision object stands for; `child` is the part of a body.
-Collider* colliderOf(const Participant* p, int child) {
-    if (!p) return nullptr;
-    if (p->role == Role::Body) {
-        const auto& parts = p->body->children;
-        return child >= 0 && static_cast<size_t>(child) < parts.size() ? parts[static_cast<size_t>(child)]->collider : nullptr;
-    }
-    return p->collider ? p->collider->collider : nullptr;
-}
-
 bool queryMay(const Participant* p, LayerMask layers, QueryTriggers triggers) {
     if (!p) return false;
     if (p->role == Role::Trigger && triggers == QueryTriggers::Ignore) return false;

@@ -77,6 +77,9 @@ bool nearlyEqual(const btTransform& x, const btTransform& y) {
     return (x.getOrigin() - y.getOrigin()).length2() < 1e-10f && std::abs(std::abs(x.getRotation().dot(y.getRotation())) - 1.0f) < 1e-6f;
 }
 
+// A root's scale is its local scale; only children need the costlier world value.
+glm::vec3 scaleOf(const Transform& t) { return t.parent() ? t.lossyScale() : t.localScale(); }
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -241,6 +244,10 @@ void PhysicsWorld::unlinkFromBody(ColliderProxy& p) {
             bullet_->world.removeRigidBody(b->body.get());
             b->inWorld = false;
         }
+        if (b->direct) {
+            b->body->setCollisionShape(b->compound.get());  // the part's shape is about to go
+            b->direct = false;
+        }
         b->compound->removeChildShape(p.shape.get());
         std::erase(b->children, &p);
         b->dirty = true;
@@ -262,7 +269,7 @@ void PhysicsWorld::rebuildCollider(ColliderProxy& p, BodyProxy* target) {
     removeFromSimulation(p);
     Collider& c = *p.collider;
     const Transform& t = c.transform();
-    p.scale = t.lossyScale();
+    p.scale = scaleOf(t);
     p.layer = c.gameObject().layer() & 31;
     p.shape = makeShape(c.shape(), p.scale, p.volume);
     p.body = target;
@@ -315,8 +322,8 @@ void PhysicsWorld::applyMassProps(BodyProxy& b) {
         body.setCollisionFlags(flags);
         const float mass = std::max(rb.mass(), 1e-4f);
         btVector3 inertia(0, 0, 0);
-        if (b.compound && b.compound->getNumChildShapes() > 0)
-            b.compound->calculateLocalInertia(mass, inertia);
+        if (!b.children.empty())
+            body.getCollisionShape()->calculateLocalInertia(mass, inertia);
         else
             inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a half-unit sphere
         body.setMassProps(mass, inertia);
@@ -367,7 +374,9 @@ void PhysicsWorld::rebuildBody(BodyProxy& b) {
         local.setOrigin(local.getOrigin() - com);
         compound->addChildShape(local, c->shape.get());
     }
-    b.body->setCollisionShape(compound.get());
+    // A single part around the centre of mass needs no compound around it.
+    b.direct = b.children.size() == 1 && nearlyEqual(compound->getChildTransform(0), btTransform::getIdentity());
+    b.body->setCollisionShape(b.direct ? b.children[0]->shape.get() : compound.get());
     b.compound = std::move(compound);
     b.participant.solid = !b.children.empty();
     b.participant.layer = b.rigidbody->gameObject().layer() & 31;
@@ -390,16 +399,23 @@ void PhysicsWorld::placeBody(BodyProxy& b, bool teleport) {
         body.setInterpolationWorldTransform(frame);
         if (!b.participant.kinematic) body.activate(true);
     }
-    if (b.inWorld) bullet_->world.updateSingleAabb(&body);
+    // Bullet refreshes the bounds of awake bodies when it steps; queries need them now.
+    if (b.inWorld && (queryingSync_ || !body.isActive())) bullet_->world.updateSingleAabb(&body);
     b.seenChange = t.changeCount();
 }
 
 void PhysicsWorld::placeCollider(ColliderProxy& p) {
     p.object->setWorldTransform(colliderPose(*p.collider));
-    if (p.inWorld) bullet_->world.updateSingleAabb(p.object.get());
+    if (p.inWorld && (queryingSync_ || !p.object->isActive())) bullet_->world.updateSingleAabb(p.object.get());
 }
 
 void PhysicsWorld::sync() {
+    queryingSync_ = true;
+    syncParts();
+    queryingSync_ = false;
+}
+
+void PhysicsWorld::syncParts() {
     for (BodyProxy* b : bodies_) {
         const Rigidbody& rb = *b->rigidbody;
         if ((rb.gameObject().layer() & 31) != b->participant.layer) b->dirty = true;
@@ -413,23 +429,28 @@ void PhysicsWorld::sync() {
         const Collider& c = *p->collider;
         const Transform& t = c.transform();
         const bool moved = t.changeCount() != p->seenChange;
-        if (moved || p->seenEpoch != bodyEpoch_) {
+        // A collider on its body's own object stays with it however it moves; others look up their body again.
+        const bool ownBody = p->body && &p->body->rigidbody->gameObject() == &c.gameObject();
+        if ((moved && !ownBody) || p->seenEpoch != bodyEpoch_) {
             Rigidbody* rb = resolveBody(c);
             BodyProxy* target = rb ? rb->proxy_ : nullptr;
             if (target != p->body || (!p->bodyChild && !p->inWorld)) p->dirty = true;
             p->resolved = target;
             p->seenEpoch = bodyEpoch_;
         }
-        if (moved && !p->dirty && glm::any(glm::greaterThan(glm::abs(t.lossyScale() - p->scale), glm::vec3(1e-5f))))
+        if (moved && !p->dirty && glm::any(glm::greaterThan(glm::abs(scaleOf(t) - p->scale), glm::vec3(1e-5f))))
             p->dirty = true;
         if ((c.gameObject().layer() & 31) != p->layer) p->dirty = true;
         if (p->dirty) {
             rebuildCollider(*p, p->resolved);
         } else if (moved) {
             if (p->bodyChild) {
-                // A part that moved against its body changes the body's shape.
-                const btTransform local = objectPose(p->body->rigidbody->transform()).inverse() * colliderPose(c);
-                if (!nearlyEqual(local, p->childLocal)) p->body->dirty = true;
+                // A part that moved against its body changes the body's shape. (On the body's
+                // own object its pose in the body depends on the scale alone, checked above.)
+                if (!ownBody) {
+                    const btTransform local = objectPose(p->body->rigidbody->transform()).inverse() * colliderPose(c);
+                    if (!nearlyEqual(local, p->childLocal)) p->body->dirty = true;
+                }
             } else {
                 placeCollider(*p);
             }
@@ -461,7 +482,7 @@ void PhysicsWorld::writeBack() {
 }
 
 void PhysicsWorld::step(float dt) {
-    sync();
+    syncParts();
     for (WheelCollider* w : wheels_) w->simulate(*this, dt);
     for (BodyProxy* b : bodies_) {
         b->velocityBefore = b->body->getLinearVelocity();

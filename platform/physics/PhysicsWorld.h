@@ -103,6 +103,7 @@ private:
     void unlinkFromBody(physics_detail::ColliderProxy& p);
     void removeFromSimulation(physics_detail::ColliderProxy& p);
     Rigidbody* resolveBody(const Collider& c) const;
+    void syncParts();
     void writeBack();
     std::optional<RaycastHit> castRay(glm::vec3 origin, glm::vec3 direction, float length, LayerMask layers,
                                       QueryTriggers triggers, const physics_detail::BodyProxy* ignore);
@@ -119,6 +120,7 @@ private:
     uint64_t bodyEpoch_ = 1;  // bumped when bodies come or go, so colliders look for theirs again
     bool bodiesSorted_ = true;
     bool unloading_ = false;
+    bool queryingSync_ = false;  // bounds must be current at once, not at the next step
 };
 
 // The physics world of the component's scene.

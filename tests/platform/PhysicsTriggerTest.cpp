@@ -193,7 +193,7 @@ TEST(Collisions, ADynamicBoxFallingOnTheGroundCollidesOnceWithTheNormalTowardsIt
     EXPECT_EQ(c.gameObject().name(), "ground");
     EXPECT_EQ(c.rigidbody, nullptr);
     EXPECT_NEAR(c.normal.y, 1.0f, 1e-3f);
-    EXPECT_NEAR(c.point.y, 0.0f, 0.05f);
+    EXPECT_NEAR(c.point.y, 0.0f, 0.06f) << "at the surface, give or take half a step of the fall";
     EXPECT_GT(c.relativeVelocity.y, 3.0f) << "the ground comes up at the falling box";
     EXPECT_NEAR(keeps->transform().position().y, 0.5f, 0.05f);
 }
