@@ -28,17 +28,21 @@ struct Route {
     const VertexPath& path() { return spline->path(); }
 };
 
+// Distances to query, drawn once so the loop measures only the query.
+std::vector<float> distances(float from, float to) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> along(from, to);
+    std::vector<float> out(4096);
+    for (float& d : out) d = along(rng);
+    return out;
+}
+
 void BM_PointAtDistance(benchmark::State& state) {
     Route route;
     const VertexPath& path = route.path();
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> along(-100.0f, path.length() + 100.0f);
-    std::vector<float> distances(4096);
-    for (float& d : distances) d = along(rng);
+    const auto at = distances(-100.0f, path.length() + 100.0f);  // some beyond the ends, for the mapping
     size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(path.pointAtDistance(distances[i++ & 4095], EndOfPath::Loop));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(path.pointAtDistance(at[i++ & 4095], EndOfPath::Loop));
     state.counters["length"] = path.length();
     state.counters["vertices"] = static_cast<double>(path.points().size());
 }
@@ -47,12 +51,9 @@ BENCHMARK(BM_PointAtDistance);
 void BM_RotationAtDistance(benchmark::State& state) {
     Route route;
     const VertexPath& path = route.path();
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> along(0.0f, path.length());
-    std::vector<float> distances(4096);
-    for (float& d : distances) d = along(rng);
+    const auto at = distances(0.0f, path.length());
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(path.rotationAtDistance(distances[i++ & 4095], EndOfPath::Stop));
+    for (auto _ : state) benchmark::DoNotOptimize(path.rotationAtDistance(at[i++ & 4095], EndOfPath::Stop));
 }
 BENCHMARK(BM_RotationAtDistance);
 

@@ -45,30 +45,12 @@ int CharacterController::move(glm::vec3 offset) {
     return lastFlags_ = flags;
 }
 
-void CharacterController::setRadius(float r) {
-    radius_ = r;
-    shapeChanged();
-}
-
-void CharacterController::setHeight(float h) {
-    height_ = h;
-    shapeChanged();
-}
-
-ColliderShape CharacterController::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Capsule;
-    s.center = center_;
-    s.radius = radius_;
-    s.height = height_;
-    s.direction = 1;
-    return s;
-}
+ColliderShape CharacterController::shape() const { return ColliderShape::capsule(center_, radius_, height_, 1); }
 
 void CharacterController::fields(FieldList<CharacterController>& f) {
     f("center", static_cast<glm::vec3 CharacterController::*>(&CharacterController::center_))(
-        "radius", &CharacterController::radius_)("height", &CharacterController::height_)("skinWidth",
-                                                                                         &CharacterController::skinWidth_);
+        "radius", static_cast<float CharacterController::*>(&CharacterController::radius_))(
+        "height", static_cast<float CharacterController::*>(&CharacterController::height_))("skinWidth", &CharacterController::skinWidth_);
 }
 
 }  // namespace engine

@@ -1,14 +1,15 @@
 #pragma once
-// A capsule that moves only when told to: `move(offset)` sweeps it through the
-// world and slides it along whatever solid collider it meets. It applies no
-// gravity. Triggers see it as they see a kinematic body.
+// An upright capsule that moves only when told to: `move(offset)` sweeps it
+// through the world and slides it along whatever solid collider it meets. It
+// applies no gravity, is never a trigger, and triggers see it as they see a
+// kinematic body.
 #include <glm/glm.hpp>
 
 #include "physics/Collider.h"
 
 namespace engine {
 
-class CharacterController : public Collider {
+class CharacterController : public CapsuleCollider {
 public:
     enum Flags : int { None = 0, Sides = 1 << 0, Above = 1 << 1, Below = 1 << 2 };
 
@@ -20,19 +21,13 @@ public:
     int collisionFlags() const { return lastFlags_; }
     glm::vec3 velocity() const { return velocity_; }
 
-    float radius() const { return radius_; }
-    float height() const { return height_; }
     float skinWidth() const { return skinWidth_; }
-    void setRadius(float r);
-    void setHeight(float h);
     void setSkinWidth(float w) { skinWidth_ = w; }
 
     ColliderShape shape() const override;
     static void fields(FieldList<CharacterController>& f);
 
 private:
-    float radius_ = 0.5f;
-    float height_ = 2.0f;
     float skinWidth_ = 0.02f;
     int lastFlags_ = None;
     glm::vec3 velocity_{0.0f};

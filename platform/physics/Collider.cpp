@@ -47,13 +47,7 @@ void BoxCollider::setSize(glm::vec3 s) {
     size_ = s;
     shapeChanged();
 }
-ColliderShape BoxCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Box;
-    s.center = center_;
-    s.size = size_;
-    return s;
-}
+ColliderShape BoxCollider::shape() const { return ColliderShape::box(center_, size_); }
 void BoxCollider::fields(FieldList<BoxCollider>& f) {
     colliderFields(f);
     f("size", &BoxCollider::size_);
@@ -63,13 +57,7 @@ void SphereCollider::setRadius(float r) {
     radius_ = r;
     shapeChanged();
 }
-ColliderShape SphereCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Sphere;
-    s.center = center_;
-    s.radius = radius_;
-    return s;
-}
+ColliderShape SphereCollider::shape() const { return ColliderShape::sphere(center_, radius_); }
 void SphereCollider::fields(FieldList<SphereCollider>& f) {
     colliderFields(f);
     f("radius", &SphereCollider::radius_);
@@ -87,15 +75,7 @@ void CapsuleCollider::setDirection(int axis) {
     direction_ = std::clamp(axis, 0, 2);
     shapeChanged();
 }
-ColliderShape CapsuleCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Capsule;
-    s.center = center_;
-    s.radius = radius_;
-    s.height = height_;
-    s.direction = std::clamp(direction_, 0, 2);
-    return s;
-}
+ColliderShape CapsuleCollider::shape() const { return ColliderShape::capsule(center_, radius_, height_, std::clamp(direction_, 0, 2)); }
 void CapsuleCollider::fields(FieldList<CapsuleCollider>& f) {
     colliderFields(f);
     f("radius", &CapsuleCollider::radius_)("height", &CapsuleCollider::height_)("direction", &CapsuleCollider::direction_);

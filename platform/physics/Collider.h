@@ -32,6 +32,12 @@ struct ColliderShape {
     float radius = 0.5f;   // sphere, capsule
     float height = 2.0f;   // capsule, end to end
     int direction = 1;     // capsule axis: 0 x, 1 y, 2 z
+
+    static ColliderShape box(glm::vec3 center, glm::vec3 size) { return {Kind::Box, center, size, 0.5f, 2.0f, 1}; }
+    static ColliderShape sphere(glm::vec3 center, float radius) { return {Kind::Sphere, center, glm::vec3(1.0f), radius, 2.0f, 1}; }
+    static ColliderShape capsule(glm::vec3 center, float radius, float height, int direction) {
+        return {Kind::Capsule, center, glm::vec3(1.0f), radius, height, direction};
+    }
 };
 
 class Collider : public Component {
