@@ -19,6 +19,8 @@
 //   callbacks; complete(target) moves each to its end and runs its callback.
 //   A tween's target is the transform it moves, or the owner of a colour.
 // - They advance once per frame after the timed sequences (TweenStage).
+// - The library is the scene's: loading another scene ends every tween,
+//   those of objects kept across the load included.
 #include <glm/glm.hpp>
 
 #include <cstdint>

@@ -232,3 +232,29 @@ TEST(CharacterTriggers, ACharacterControllerCountsAsABodyForTriggers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InsideVolume, UnloadingTheSceneRunsNoExitHooks) {
+    rt.activate([](Scene&) {}, "next");
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(SceneLoads, AnObjectKeptAcrossALoadTakesItsCollidersIntoTheNextScenesWorld) {
+    std::vector<std::string> log;
+    PhysicsRuntime rt;
+    rt.activate([&](Scene& s) {
+        GameObject& kept = makeBox(s, "kept", {0, 0, 0}, glm::vec3(1), false, Body::Kinematic);
+        kept.keepAcrossLoads();
+        makeBox(s, "old volume", {0, 0, 0}, glm::vec3(2), true).addComponent<HookLog>(log);
+    });
+    rt.steps(2);
+    ASSERT_EQ(countOf(log, "old volume enter kept"), 1);
+    Scene& next = rt.activate([&](Scene& s) { makeBox(s, "new volume", {0, 0, 0}, glm::vec3(2), true).addComponent<HookLog>(log); }, "next");
+    rt.steps(2);
+    EXPECT_EQ(countOf(log, "old volume exit kept"), 0);
+    EXPECT_EQ(countOf(log, "new volume enter kept"), 1);
+    EXPECT_EQ(next.service<PhysicsWorld>().colliderCount(), 2u);
+}
+
+}  // namespace
