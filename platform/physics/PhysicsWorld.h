@@ -58,7 +58,8 @@ public:
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(glm::vec3 g);
 
-    // Which layers touch each other (all of them by default). Queries use masks instead.
+    // Which layers touch each other (all of them by default); a body and its parts
+    // pair by the layer of the body's object. Queries use masks instead.
     void setLayerCollision(int a, int b, bool collide);
     bool layersCollide(int a, int b) const { return (layerMatrix_[static_cast<size_t>(a & 31)] & layerBit(b)) != 0; }
 
