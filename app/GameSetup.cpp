@@ -5,8 +5,12 @@
 #include "demo/DemoComponents.h"
 #include "levels/LevelsComponents.h"
 #include "log/Log.h"
+#include "path/PathComponents.h"
+#include "physics/PhysicsComponents.h"
+#include "physics/PhysicsStage.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
+#include "tween/Tweens.h"
 
 #ifndef TRUCKGAME_ASSET_DIR
 #error "TRUCKGAME_ASSET_DIR must name the assets folder"
@@ -18,6 +22,8 @@
 namespace app {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
+    engine::registerPhysicsComponents(registry);
+    engine::registerPathComponents(registry);
     engine::registerPresentationComponents(registry);
     registerDemoComponents(registry);
     game::registerLevelsComponents(registry);
@@ -33,6 +39,9 @@ std::unique_ptr<Game> makeGame(const Options& options) {
     setup.store = game->store.get();
     engine::setAudioClipFolder(std::filesystem::path(TRUCKGAME_GENERATED_DIR) / "audio");
     game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
+    game->runtime->addStage(engine::physicsStage());
+    game->runtime->addStage(engine::tweenStage());
+    engine::addAlongKey(game->runtime->loader());
     game->runtime->addStage(game->presentation);
     try {
         game->runtime->loadBuildList();

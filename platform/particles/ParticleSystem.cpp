@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/Collider.h"
 #include "time/Time.h"
 
 namespace engine {
@@ -69,6 +70,27 @@ void ParticleSystem::spawn() {
     particles_.push_back(p);
 }
 
+namespace {
+
+// Whether a point given in an object's local space lies inside a collider shape.
+bool insideShape(const ColliderShape& shape, glm::vec3 local) {
+    const glm::vec3 d = local - shape.center;
+    switch (shape.kind) {
+        case ColliderShape::Kind::Box: return glm::all(glm::lessThanEqual(glm::abs(d), shape.size * 0.5f));
+        case ColliderShape::Kind::Sphere: return glm::length(d) <= shape.radius;
+        case ColliderShape::Kind::Capsule: {
+            const float half = std::max(0.0f, shape.height * 0.5f - shape.radius);
+            glm::vec3 axis(0);
+            axis[std::clamp(shape.direction, 0, 2)] = 1;
+            const float along = std::clamp(glm::dot(d, axis), -half, half);
+            return glm::length(d - axis * along) <= shape.radius;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 uint32_t ParticleSystem::volumesContaining(glm::vec3 p) const {
     uint32_t mask = 0;
     const size_t n = std::min<size_t>(triggerVolumes.size(), 32);
@@ -76,7 +98,9 @@ uint32_t ParticleSystem::volumesContaining(glm::vec3 p) const {
         const Transform* v = triggerVolumes[i].get();
         if (!v || !v->gameObject().activeInHierarchy()) continue;
         const glm::vec3 local = v->inverseTransformPoint(p);
-        if (std::abs(local.x) <= 0.5f && std::abs(local.y) <= 0.5f && std::abs(local.z) <= 0.5f) mask |= 1u << i;
+        const Collider* c = v->gameObject().getComponent<Collider>();
+        const ColliderShape shape = c && c->enabled() ? c->shape() : ColliderShape::box(glm::vec3(0), glm::vec3(1));
+        if (insideShape(shape, local)) mask |= 1u << i;
     }
     return mask;
 }

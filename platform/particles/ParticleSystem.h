@@ -55,7 +55,9 @@ public:
     MainModule mainModule;
     EmissionModule emission;
     ShapeModule shapeModule;
-    std::vector<Ref<Transform>> triggerVolumes;  // unit boxes scaled and placed by their transforms
+    // Objects whose collider (its box, sphere or capsule) is a trigger volume;
+    // an object without one counts as its unit box.
+    std::vector<Ref<Transform>> triggerVolumes;
 
     static void fields(FieldList<ParticleSystem>& f);
 

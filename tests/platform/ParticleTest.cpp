@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "particles/ParticleSystem.h"
+#include "physics/Collider.h"
 #include "support/PresentRuntime.h"
 
 using namespace engine;
@@ -27,7 +28,7 @@ struct Collector : Component {
 
 class Particles : public ::testing::Test {
 protected:
-    ParticleSystem& make(bool withVolume = false) {
+    ParticleSystem& make(bool withVolume = false, bool sphere = false) {
         p.rt().activate([&](Scene& s) {
             GameObject& o = s.createObject("Emitter");
             ps = &o.addComponent<ParticleSystem>();
@@ -40,6 +41,7 @@ protected:
                 GameObject& v = s.createObject("Volume");
                 v.transform().setPosition({0, 5, 0});
                 v.transform().setLocalScale({2, 2, 2});
+                if (sphere) v.addComponent<SphereCollider>().setRadius(0.25f);  // radius 0.5 once scaled
                 ps->triggerVolumes.push_back(&v.transform());
                 collector = &o.addComponent<Collector>();
             }
@@ -105,4 +107,19 @@ TEST_F(Particles, ParticlesEnteringATriggerVolumeAreReportedOnceAndCanBeTakenBac
     for (const Particle& q : ps->particles()) inside |= q.position.y > 4 && q.position.y < 6;
     EXPECT_TRUE(inside);
     EXPECT_EQ(collector->seen, 0u) << "a disabled component hears nothing";
+}
+
+TEST_F(Particles, AVolumeWithAColliderTakesTheCollidersShape) {
+    make(true, true);
+    p.rt().run(1.0);
+    bool belowTheSphere = false;  // inside the object's unit box (y 4 … 6) but not yet in the sphere (y 4.5 … 5.5)
+    for (int frame = 0; frame < 60; ++frame) {
+        p.rt().frames(1);
+        for (const Particle& q : ps->particles()) {
+            belowTheSphere |= q.position.y > 4.05f && q.position.y < 4.45f;
+            EXPECT_LT(q.position.y, 4.5f + 0.1f) << "taken back on entering the sphere";
+        }
+    }
+    EXPECT_TRUE(belowTheSphere);
+    EXPECT_GT(collector->seen, 0u);
 }

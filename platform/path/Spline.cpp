@@ -1,0 +1,69 @@
+#include "path/Spline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Barry and Goldman's pyramid for the centripetal Catmull-Rom segment from p1 to p2.
+glm::vec3 catmullRom(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float u) {
+    auto knot = [](float t, glm::vec3 a, glm::vec3 b) { return t + std::sqrt(std::max(glm::distance(a, b), 1e-4f)); };
+    const float t0 = 0, t1 = knot(t0, p0, p1), t2 = knot(t1, p1, p2), t3 = knot(t2, p2, p3);
+    const float t = t1 + (t2 - t1) * u;
+    const glm::vec3 a1 = ((t1 - t) * p0 + (t - t0) * p1) / (t1 - t0);
+    const glm::vec3 a2 = ((t2 - t) * p1 + (t - t1) * p2) / (t2 - t1);
+    const glm::vec3 a3 = ((t3 - t) * p2 + (t - t2) * p3) / (t3 - t2);
+    const glm::vec3 b1 = ((t2 - t) * a1 + (t - t0) * a2) / (t2 - t0);
+    const glm::vec3 b2 = ((t3 - t) * a2 + (t - t1) * a3) / (t3 - t1);
+    return ((t2 - t) * b1 + (t - t1) * b2) / (t2 - t1);
+}
+
+}  // namespace
+
+std::vector<glm::vec3> sampleSpline(const std::vector<glm::vec3>& anchors, bool closed, float spacing) {
+    const int n = static_cast<int>(anchors.size());
+    if (n < 2) return anchors;
+    spacing = std::max(spacing, 0.01f);
+    auto at = [&](int i) {
+        if (closed) return anchors[static_cast<size_t>(((i % n) + n) % n)];
+        if (i < 0) return 2.0f * anchors[0] - anchors[1];  // mirror the ends so the curve runs straight out of them
+        if (i >= n) return 2.0f * anchors[static_cast<size_t>(n - 1)] - anchors[static_cast<size_t>(n - 2)];
+        return anchors[static_cast<size_t>(i)];
+    };
+
+    // A fine polyline along the curve...
+    std::vector<glm::vec3> fine;
+    const int segments = closed ? n : n - 1;
+    for (int s = 0; s < segments; ++s) {
+        const glm::vec3 p0 = at(s - 1), p1 = at(s), p2 = at(s + 1), p3 = at(s + 2);
+        const int steps = std::max(8, static_cast<int>(std::ceil(glm::distance(p1, p2) / spacing * 4.0f)));
+        for (int k = 0; k < steps; ++k) fine.push_back(catmullRom(p0, p1, p2, p3, static_cast<float>(k) / static_cast<float>(steps)));
+    }
+    fine.push_back(at(segments));
+
+    // ...resampled at even steps of length.
+    std::vector<glm::vec3> out{fine.front()};
+    float carried = 0;  // length since the last point put out
+    for (size_t i = 1; i < fine.size(); ++i) {
+        glm::vec3 a = fine[i - 1];
+        const glm::vec3 b = fine[i];
+        float segment = glm::distance(a, b);
+        while (carried + segment >= spacing) {
+            const float take = spacing - carried;
+            a = glm::mix(a, b, take / segment);
+            segment -= take;
+            out.push_back(a);
+            carried = 0;
+        }
+        carried += segment;
+    }
+    if (glm::distance(out.back(), fine.back()) > spacing * 0.25f)
+        out.push_back(fine.back());
+    else
+        out.back() = fine.back();
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+// Inside the physics layer only: what stands behind each collider and body in
+// the Bullet world. Components hold opaque pointers to these.
+#include <btBulletDynamicsCommon.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "physics/Layers.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+struct BodyProxy;
+struct ColliderProxy;
+
+// What a Bullet collision object stands for; kept in its user pointer.
+enum class Role : uint8_t {
+    Static,     // a solid collider without a body
+    Trigger,    // a trigger collider, with or without a body
+    Character,  // a character controller's capsule
+    Body,       // a rigid body with the solid colliders attached to it
+};
+
+struct Participant {
+    Role role = Role::Static;
+    ColliderProxy* collider = nullptr;  // Static, Trigger, Character
+    BodyProxy* body = nullptr;          // Body: itself; Trigger: the body it moves with, if any
+    int layer = 0;
+    bool kinematic = false;  // Body only
+    bool solid = true;       // Body only: false while it has no solid collider
+
+    bool hasBody() const { return role == Role::Body || role == Role::Character || body != nullptr; }
+    bool dynamic() const { return role == Role::Body && !kinematic; }
+};
+
+inline const Participant* participantOf(const btCollisionObject* o) {
+    return o ? static_cast<const Participant*>(o->getUserPointer()) : nullptr;
+}
+
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    uint32_t serial = 0;  // changes with every registration, so stale events can be told apart
+    BodyProxy* body = nullptr;      // the body it is attached to
+    BodyProxy* resolved = nullptr;  // the body it should be attached to, as last looked up
+    bool bodyChild = false;     // part of the body's compound shape (solid colliders only)
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // own collision object when not a body child
+    Participant participant;
+    btTransform childLocal;  // pose relative to the body's frame, when a body child
+    glm::vec3 scale{1.0f};
+    float volume = 1.0f;
+    int layer = 0;
+    bool inWorld = false;
+    bool dirty = true;
+    uint64_t seenChange = UINT64_MAX;
+    uint64_t seenEpoch = 0;
+};
+
+struct BodyProxy {
+    Rigidbody* rigidbody = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderProxy*> children;  // compound child i is children[i]
+    bool direct = false;  // one part in place: its own shape is the body's, without the compound
+    Participant participant;
+    glm::vec3 com{0.0f};  // centre of mass in the object's unscaled frame
+    btVector3 velocityBefore{0, 0, 0}, angularBefore{0, 0, 0};  // as the step found them, for impact speeds
+    int depth = 0;        // hierarchy depth, parents write back first
+    bool inWorld = false;
+    bool dirty = true;
+    uint64_t seenChange = UINT64_MAX;
+};
+
+// The collider a contact or a hit on a collision object stands for; `child`
+// names the part of a body.
+inline Collider* colliderOf(const Participant* p, int child) {
+    if (!p) return nullptr;
+    if (p->role == Role::Body) {
+        const auto& parts = p->body->children;
+        if (p->body->direct) return parts.empty() ? nullptr : parts[0]->collider;
+        return child >= 0 && static_cast<size_t>(child) < parts.size() ? parts[static_cast<size_t>(child)]->collider : nullptr;
+    }
+    return p->collider ? p->collider->collider : nullptr;
+}
+
+// Which pairs Bullet looks at: the trigger and collision rules of ContactEvents.h.
+struct PairFilter : btOverlapFilterCallback {
+    const LayerMask* layerMatrix = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct Bullet {
+    Bullet();
+    ~Bullet();
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+};
+
+inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform pose(glm::vec3 p, glm::quat q) { return btTransform(toBt(q), toBt(p)); }
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,198 @@
+#include "physics/ContactEvents.h"
+
+#include <algorithm>
+
+#include "physics/BulletProxies.h"
+#include "physics/Collider.h"
+#include "physics/Collision.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/Rigidbody.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// How close two solid colliders must come to count as touching.
+constexpr float kSolidContact = 0.005f;
+
+bool pairLess(const Collider* a1, const Collider* b1, const Collider* a2, const Collider* b2) {
+    return a1 != a2 ? a1 < a2 : b1 < b2;
+}
+
+// Runs `hook` on every component of `o` that still takes hooks. A hook may
+// add components, so the list is indexed afresh each time.
+template <class F>
+void deliverTo(GameObject& o, F&& hook) {
+    if (!o.activeInHierarchy() || o.isBeingDestroyed()) return;
+    const auto& list = o.components();
+    const size_t count = list.size();
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        Component* c = list[i].get();
+        if (c->isActiveAndEnabled()) hook(*c);
+    }
+}
+
+// The collider's object, and the object of the body it belongs to when that is another one.
+template <class F>
+void deliverSide(Collider& self, Rigidbody* body, F&& hook) {
+    deliverTo(self.gameObject(), hook);
+    if (body && &body->gameObject() != &self.gameObject()) deliverTo(body->gameObject(), hook);
+}
+
+}  // namespace
+
+bool ContactEvents::live(const Pair& p) const {
+    return p.a->proxy_ && p.a->proxy_->serial == p.serialA && p.b->proxy_ && p.b->proxy_->serial == p.serialB;
+}
+
+ContactEvents::Pair* ContactEvents::find(std::vector<Pair>& list, const Collider* a, const Collider* b) {
+    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(a, b), [](const Pair& p, const auto& key) {
+        return pairLess(p.a, p.b, key.first, key.second);
+    });
+    return it != list.end() && it->a == a && it->b == b ? &*it : nullptr;
+}
+
+void ContactEvents::collect(std::vector<Pair>& triggers, std::vector<Pair>& solids) const {
+    triggers.clear();
+    solids.clear();
+    btCollisionDispatcher& d = world_.bullet().dispatcher;
+    const int manifolds = d.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const Participant* p0 = participantOf(m->getBody0());
+        const Participant* p1 = participantOf(m->getBody1());
+        if (!p0 || !p1) continue;
+        const bool trigger = p0->role == Role::Trigger || p1->role == Role::Trigger;
+        // Each manifold belongs to one pair of parts; the first touching point decides.
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > (trigger ? 0.0f : kSolidContact)) continue;
+            Collider* c0 = colliderOf(p0, pt.m_index0);
+            Collider* c1 = colliderOf(p1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) break;
+            Pair pair{};
+            const glm::vec3 normalOn1 = toGlm(pt.m_normalWorldOnB);  // points from body 1 towards body 0
+            if (c0 < c1) {
+                pair.a = c0, pair.b = c1, pair.normal = normalOn1;
+            } else {
+                pair.a = c1, pair.b = c0, pair.normal = -normalOn1;
+            }
+            pair.serialA = pair.a->proxy_->serial;
+            pair.serialB = pair.b->proxy_->serial;
+            pair.point = 0.5f * (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB()));  // between the two surfaces
+            (trigger ? triggers : solids).push_back(pair);
+            break;
+        }
+    }
+    auto sortUnique = [](std::vector<Pair>& v) {
+        std::sort(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return pairLess(x.a, x.b, y.a, y.b); });
+        v.erase(std::unique(v.begin(), v.end(), [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }), v.end());
+    };
+    sortUnique(triggers);
+    sortUnique(solids);
+}
+
+void ContactEvents::afterStep() {
+    std::vector<Pair>& next = scratchTriggers_;
+    std::vector<Pair>& nextSolids = scratchSolids_;
+    collect(next, nextSolids);
+
+    // Both lists are sorted by pair: walk them side by side.
+    std::vector<Pair> exits, enters, collisions;
+    auto same = [](const Pair& x, const Pair& y) { return x.serialA == y.serialA && x.serialB == y.serialB; };
+    for (size_t i = 0, j = 0; i < next.size() || j < triggers_.size();) {
+        if (j == triggers_.size() || (i < next.size() && pairLess(next[i].a, next[i].b, triggers_[j].a, triggers_[j].b))) {
+            enters.push_back(next[i++]);
+        } else if (i == next.size() || pairLess(triggers_[j].a, triggers_[j].b, next[i].a, next[i].b)) {
+            exits.push_back(triggers_[j++]);
+        } else if (same(next[i], triggers_[j])) {
+            next[i].enteredA = triggers_[j].enteredA;
+            next[i].enteredB = triggers_[j].enteredB;
+            ++i, ++j;
+        } else {  // the same two objects, but a collider came back as a new one
+            exits.push_back(triggers_[j++]);
+            enters.push_back(next[i++]);
+        }
+    }
+    for (size_t i = 0, j = 0; i < nextSolids.size(); ++i) {
+        const Pair& p = nextSolids[i];
+        while (j < solids_.size() && pairLess(solids_[j].a, solids_[j].b, p.a, p.b)) ++j;
+        if (j == solids_.size() || solids_[j].a != p.a || solids_[j].b != p.b || !same(solids_[j], p)) collisions.push_back(p);
+    }
+    triggers_.swap(next);
+    solids_.swap(nextSolids);
+
+    // From here on hooks run; they may switch colliders off, which edits triggers_.
+    auto bodyOf = [](const Collider& c) { return c.proxy_ && c.proxy_->body ? c.proxy_->body->rigidbody : nullptr; };
+    for (const Pair& p : exits) {
+        if (!live(p)) continue;
+        if (p.enteredA) deliverSide(*p.a, bodyOf(*p.a), [&](Component& c) { c.onTriggerExit(*p.b); });
+        if (p.enteredB && live(p)) deliverSide(*p.b, bodyOf(*p.b), [&](Component& c) { c.onTriggerExit(*p.a); });
+    }
+    for (const Pair& p : enters) {
+        Pair* cur = live(p) ? find(triggers_, p.a, p.b) : nullptr;
+        if (!cur) continue;
+        cur->enteredA = true;
+        deliverSide(*p.a, bodyOf(*p.a), [&](Component& c) { c.onTriggerEnter(*p.b); });
+        cur = live(p) ? find(triggers_, p.a, p.b) : nullptr;
+        if (!cur) continue;
+        cur->enteredB = true;
+        deliverSide(*p.b, bodyOf(*p.b), [&](Component& c) { c.onTriggerEnter(*p.a); });
+    }
+    const std::vector<Pair> staying = triggers_;
+    for (const Pair& p : staying) {
+        if (!live(p)) continue;
+        deliverSide(*p.a, bodyOf(*p.a), [&](Component& c) { c.onTriggerStay(*p.b); });
+        if (live(p)) deliverSide(*p.b, bodyOf(*p.b), [&](Component& c) { c.onTriggerStay(*p.a); });
+    }
+    for (const Pair& p : collisions) {
+        if (!live(p)) continue;
+        Rigidbody* bodyA = bodyOf(*p.a);
+        Rigidbody* bodyB = bodyOf(*p.b);
+        // Speeds as they were when the two met, before the step resolved the contact.
+        auto velocity = [&](Rigidbody* b) {
+            if (!b) return glm::vec3(0.0f);
+            const BodyProxy& proxy = *world_.bodyProxyOf(*b);
+            return toGlm(proxy.velocityBefore + proxy.angularBefore.cross(toBt(p.point - b->worldCenterOfMass())));
+        };
+        Collision forA{p.b, bodyB, p.point, p.normal, velocity(bodyB) - velocity(bodyA)};
+        deliverSide(*p.a, bodyA, [&](Component& c) { c.onCollisionEnter(forA); });
+        if (!live(p)) continue;
+        Collision forB{p.a, bodyA, p.point, -p.normal, velocity(bodyA) - velocity(bodyB)};
+        deliverSide(*p.b, bodyB, [&](Component& c) { c.onCollisionEnter(forB); });
+    }
+}
+
+std::vector<ContactEvents::Ended> ContactEvents::takePairsOf(const Collider& c) {
+    std::vector<Ended> ended;
+    std::erase_if(triggers_, [&](const Pair& p) {
+        if (p.a == &c) {
+            ended.push_back({p.b, p.enteredB, p.enteredA});
+            return true;
+        }
+        if (p.b == &c) {
+            ended.push_back({p.a, p.enteredA, p.enteredB});
+            return true;
+        }
+        return false;
+    });
+    std::erase_if(solids_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+    return ended;
+}
+
+void ContactEvents::deliverExits(Collider& leaving, Rigidbody* leavingBody, const std::vector<Ended>& ended) {
+    for (const Ended& e : ended) {
+        Collider& other = *e.other;
+        if (e.otherEntered && other.proxy_) {
+            Rigidbody* otherBody = other.proxy_->body ? other.proxy_->body->rigidbody : nullptr;
+            deliverSide(other, otherBody, [&](Component& c) { c.onTriggerExit(leaving); });
+        }
+        if (e.selfEntered) deliverSide(leaving, leavingBody, [&](Component& c) { c.onTriggerExit(other); });
+    }
+}
+
+}  // namespace engine

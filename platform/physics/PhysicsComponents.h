@@ -1,0 +1,11 @@
+#pragma once
+// Registers the physics components with the names scene files use:
+// BoxCollider, SphereCollider, CapsuleCollider, Rigidbody, WheelCollider,
+// CharacterController.
+#include "scene/Registry.h"
+
+namespace engine {
+
+void registerPhysicsComponents(ComponentRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,496 @@
+#include "physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "physics/BulletProxies.h"
+#include "physics/CharacterController.h"
+#include "physics/Collider.h"
+#include "physics/ContactEvents.h"
+#include "physics/Rigidbody.h"
+#include "physics/WheelCollider.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+
+Bullet::Bullet() {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Static colliders update their bounds when they are placed; Bullet keeps the moving ones current.
+    world.setForceUpdateAllAabbs(false);
+}
+
+Bullet::~Bullet() = default;
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const Participant* a = participantOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Participant* b = participantOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return false;
+    if ((layerMatrix[a->layer & 31] & layerBit(b->layer)) == 0) return false;
+    if (a->body && a->body == b->body) return false;  // two parts of one body
+    if ((a->role == Role::Body && !a->solid) || (b->role == Role::Body && !b->solid)) return false;
+    if (a->role == Role::Trigger || b->role == Role::Trigger) return a->hasBody() || b->hasBody();
+    return a->dynamic() || b->dynamic();
+}
+
+}  // namespace physics_detail
+
+namespace {
+
+btTransform objectPose(const Transform& t) { return pose(t.position(), t.rotation()); }
+
+btTransform colliderPose(const Collider& c) { return pose(c.transform().transformPoint(c.center()), c.transform().rotation()); }
+
+std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, glm::vec3 scale, float& volume) {
+    const glm::vec3 a = glm::max(glm::abs(scale), glm::vec3(1e-4f));
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: {
+            const glm::vec3 h = glm::max(glm::abs(s.size) * a * 0.5f, glm::vec3(1e-3f));
+            auto box = std::make_unique<btBoxShape>(toBt(h));
+            box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
+            volume = 8.0f * h.x * h.y * h.z;
+            return box;
+        }
+        case ColliderShape::Kind::Sphere: {
+            const float r = std::max(std::abs(s.radius) * std::max({a.x, a.y, a.z}), 1e-3f);
+            volume = 4.0f / 3.0f * std::numbers::pi_v<float> * r * r * r;
+            return std::make_unique<btSphereShape>(r);
+        }
+        case ColliderShape::Kind::Capsule: {
+            const int axis = std::clamp(s.direction, 0, 2);
+            const float across = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+            const float r = std::max(std::abs(s.radius) * across, 1e-3f);
+            const float cylinder = std::max(std::abs(s.height) * a[axis] - 2.0f * r, 0.0f);
+            volume = std::numbers::pi_v<float> * r * r * (cylinder + 4.0f / 3.0f * r);
+            if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            return std::make_unique<btCapsuleShape>(r, cylinder);
+        }
+    }
+    return nullptr;
+}
+
+bool nearlyEqual(const btTransform& x, const btTransform& y) {
+    return (x.getOrigin() - y.getOrigin()).length2() < 1e-10f && std::abs(std::abs(x.getRotation().dot(y.getRotation())) - 1.0f) < 1e-6f;
+}
+
+// A root's scale is its local scale; only children need the costlier world value.
+glm::vec3 scaleOf(const Transform& t) { return t.parent() ? t.lossyScale() : t.localScale(); }
+
+int depthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), bullet_(std::make_unique<Bullet>()) {
+    layerMatrix_.fill(kAllLayers);
+    bullet_->filter.layerMatrix = layerMatrix_.data();
+    bullet_->world.setGravity(toBt(gravity_));
+    events_ = std::make_unique<ContactEvents>(*this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    btDiscreteDynamicsWorld& w = bullet_->world;
+    for (BodyProxy* b : bodies_)
+        if (b->inWorld) w.removeRigidBody(b->body.get());
+    for (ColliderProxy* p : colliders_)
+        if (p->inWorld) w.removeCollisionObject(p->object.get());
+    for (ColliderProxy* p : colliders_) {
+        p->collider->proxy_ = nullptr;
+        p->collider->world_ = nullptr;
+        delete p;
+    }
+    for (BodyProxy* b : bodies_) {
+        b->rigidbody->proxy_ = nullptr;
+        b->rigidbody->world_ = nullptr;
+        delete b;
+    }
+    for (WheelCollider* wheel : wheels_) wheel->world_ = nullptr;
+}
+
+PhysicsWorld& physics(const Component& c) { return c.scene().service<PhysicsWorld>(); }
+
+void PhysicsWorld::setGravity(glm::vec3 g) {
+    gravity_ = g;
+    bullet_->world.setGravity(toBt(g));
+    for (BodyProxy* b : bodies_) b->dirty = true;
+}
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    auto set = [&](int x, int y) {
+        LayerMask& row = layerMatrix_[static_cast<size_t>(x & 31)];
+        row = collide ? (row | layerBit(y)) : (row & ~layerBit(y));
+    };
+    set(a, b);
+    set(b, a);
+    // Cached pairs were made under the old matrix: put everything in again.
+    for (ColliderProxy* p : colliders_) p->dirty = true;
+    for (BodyProxy* body : bodies_) body->dirty = true;
+}
+
+// ---- registration ---------------------------------------------------------
+
+void PhysicsWorld::add(Collider& c) {
+    if (c.proxy_) return;
+    static uint32_t serials = 0;
+    auto* p = new ColliderProxy;
+    p->collider = &c;
+    p->serial = ++serials;
+    p->participant.collider = p;
+    c.proxy_ = p;
+    c.world_ = this;
+    colliders_.push_back(p);
+}
+
+void PhysicsWorld::remove(Collider& c, bool runHooks) {
+    ColliderProxy* p = c.proxy_;
+    if (!p) return;
+    auto ended = events_->takePairsOf(c);
+    Rigidbody* body = p->body ? p->body->rigidbody : nullptr;
+    removeFromSimulation(*p);
+    std::erase(colliders_, p);
+    delete p;
+    c.proxy_ = nullptr;
+    c.world_ = nullptr;
+    if (runHooks && !unloading_ && !ended.empty()) events_->deliverExits(c, body, ended);
+}
+
+void PhysicsWorld::changed(Collider& c) {
+    if (c.proxy_) c.proxy_->dirty = true;
+}
+
+void PhysicsWorld::add(Rigidbody& rb) {
+    if (rb.proxy_) return;
+    auto* b = new BodyProxy;
+    b->rigidbody = &rb;
+    b->compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, b->compound.get(), btVector3(0, 0, 0));
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setSleepingThresholds(0.05f, 0.05f);
+    b->participant.role = Role::Body;
+    b->participant.body = b;
+    b->body->setUserPointer(&b->participant);
+    rb.proxy_ = b;
+    rb.world_ = this;
+    applyMassProps(*b);
+    b->body->setLinearVelocity(toBt(rb.pendingVelocity_) * b->body->getLinearFactor());
+    b->body->setAngularVelocity(toBt(rb.pendingAngularVelocity_) * b->body->getAngularFactor());
+    bodies_.push_back(b);
+    bodyByObject_[&rb.gameObject()] = b;
+    ++bodyEpoch_;
+    bodiesSorted_ = false;
+}
+
+void PhysicsWorld::remove(Rigidbody& rb) {
+    BodyProxy* b = rb.proxy_;
+    if (!b) return;
+    rb.pendingVelocity_ = toGlm(b->body->getLinearVelocity());
+    rb.pendingAngularVelocity_ = toGlm(b->body->getAngularVelocity());
+    if (b->inWorld) bullet_->world.removeRigidBody(b->body.get());
+    for (ColliderProxy* p : colliders_) {
+        if (p->body != b) continue;
+        p->body = nullptr;
+        p->bodyChild = false;
+        p->participant.body = nullptr;
+        p->dirty = true;
+    }
+    std::erase(bodies_, b);
+    if (auto it = bodyByObject_.find(&rb.gameObject()); it != bodyByObject_.end() && it->second == b) bodyByObject_.erase(it);
+    delete b;
+    rb.proxy_ = nullptr;
+    rb.world_ = nullptr;
+    ++bodyEpoch_;
+}
+
+void PhysicsWorld::changed(Rigidbody& rb) {
+    if (!rb.proxy_) return;
+    applyMassProps(*rb.proxy_);
+    rb.proxy_->dirty = true;
+}
+
+void PhysicsWorld::add(WheelCollider& w) {
+    if (w.world_) return;
+    w.world_ = this;
+    wheels_.push_back(&w);
+}
+
+void PhysicsWorld::remove(WheelCollider& w) {
+    std::erase(wheels_, &w);
+    w.world_ = nullptr;
+}
+
+BodyProxy* PhysicsWorld::bodyProxyOf(const Rigidbody& b) const { return b.proxy_; }
+
+Rigidbody* PhysicsWorld::resolveBody(const Collider& c) const {
+    if (dynamic_cast<const CharacterController*>(&c)) return nullptr;  // a controller moves itself
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        auto it = bodyByObject_.find(&t->gameObject());
+        if (it != bodyByObject_.end()) return it->second->rigidbody;
+    }
+    return nullptr;
+}
+
+// ---- building the simulation ----------------------------------------------
+
+void PhysicsWorld::unlinkFromBody(ColliderProxy& p) {
+    if (BodyProxy* b = p.body; b && p.bodyChild) {
+        if (b->inWorld) {
+            bullet_->world.removeRigidBody(b->body.get());
+            b->inWorld = false;
+        }
+        if (b->direct) {
+            b->body->setCollisionShape(b->compound.get());  // the part's shape is about to go
+            b->direct = false;
+        }
+        b->compound->removeChildShape(p.shape.get());
+        std::erase(b->children, &p);
+        b->dirty = true;
+    }
+    p.bodyChild = false;
+    p.body = nullptr;
+    p.participant.body = nullptr;
+}
+
+void PhysicsWorld::removeFromSimulation(ColliderProxy& p) {
+    if (p.bodyChild) unlinkFromBody(p);
+    if (p.inWorld) {
+        bullet_->world.removeCollisionObject(p.object.get());
+        p.inWorld = false;
+    }
+}
+
+void PhysicsWorld::rebuildCollider(ColliderProxy& p, BodyProxy* target) {
+    removeFromSimulation(p);
+    Collider& c = *p.collider;
+    const Transform& t = c.transform();
+    p.scale = scaleOf(t);
+    p.layer = c.gameObject().layer() & 31;
+    p.shape = makeShape(c.shape(), p.scale, p.volume);
+    p.body = target;
+    const bool character = dynamic_cast<CharacterController*>(&c) != nullptr;
+    if (target && !c.isTrigger() && !character) {
+        p.bodyChild = true;
+        target->children.push_back(&p);
+        if (target->inWorld) {
+            bullet_->world.removeRigidBody(target->body.get());
+            target->inWorld = false;
+        }
+        target->dirty = true;
+    } else {
+        if (!p.object) p.object = std::make_unique<btCollisionObject>();
+        btCollisionObject& o = *p.object;
+        o.setCollisionShape(p.shape.get());
+        p.participant.role = character ? Role::Character : c.isTrigger() ? Role::Trigger : Role::Static;
+        p.participant.body = target;
+        p.participant.layer = p.layer;
+        o.setUserPointer(&p.participant);
+        int flags = 0;
+        if (character)
+            flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        else if (c.isTrigger())
+            flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                    (target ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+        else
+            flags = btCollisionObject::CF_STATIC_OBJECT;
+        o.setCollisionFlags(flags);
+        // Things that move stay awake; static ones sleep, so pairs of two of them cost nothing.
+        o.forceActivationState(target || character ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        o.setWorldTransform(colliderPose(c));
+        bullet_->world.addCollisionObject(&o, 1, -1);
+        p.inWorld = true;
+    }
+    p.dirty = false;
+}
+
+void PhysicsWorld::applyMassProps(BodyProxy& b) {
+    const Rigidbody& rb = *b.rigidbody;
+    btRigidBody& body = *b.body;
+    const bool kinematic = rb.isKinematic();
+    const bool kindChanged = kinematic != b.participant.kinematic;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) {
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.setCollisionFlags(flags);
+        const float mass = std::max(rb.mass(), 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (!b.children.empty())
+            body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a half-unit sphere
+        body.setMassProps(mass, inertia);
+        if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+        body.activate(true);
+    }
+    body.updateInertiaTensor();
+    if (kindChanged) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    if (rb.useGravity() && !kinematic) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(toBt(gravity_));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    const int c = rb.constraints();
+    using namespace RigidbodyConstraints;
+    body.setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+    body.setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+    // Drag as a per-second decay rate; Bullet wants the fraction lost per second.
+    body.setDamping(1.0f - std::exp(-rb.drag()), 1.0f - std::exp(-rb.angularDrag()));
+    b.participant.kinematic = kinematic;
+}
+
+void PhysicsWorld::rebuildBody(BodyProxy& b) {
+    btDiscreteDynamicsWorld& w = bullet_->world;
+    if (b.inWorld) {
+        w.removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+    const Transform& t = b.rigidbody->transform();
+    const btTransform toBody = objectPose(t).inverse();
+    btVector3 com(0, 0, 0);
+    float volume = 0;
+    for (ColliderProxy* c : b.children) {
+        c->childLocal = toBody * colliderPose(*c->collider);
+        com += c->childLocal.getOrigin() * c->volume;
+        volume += c->volume;
+    }
+    if (volume > 0) com /= volume;
+    b.com = toGlm(com);
+    auto compound = std::make_unique<btCompoundShape>(b.children.size() > 8);
+    for (ColliderProxy* c : b.children) {
+        btTransform local = c->childLocal;
+        local.setOrigin(local.getOrigin() - com);
+        compound->addChildShape(local, c->shape.get());
+    }
+    // A single part around the centre of mass needs no compound around it.
+    b.direct = b.children.size() == 1 && nearlyEqual(compound->getChildTransform(0), btTransform::getIdentity());
+    b.body->setCollisionShape(b.direct ? b.children[0]->shape.get() : compound.get());
+    b.compound = std::move(compound);
+    b.participant.solid = !b.children.empty();
+    b.participant.layer = b.rigidbody->gameObject().layer() & 31;
+    applyMassProps(b);
+    w.addRigidBody(b.body.get(), 1, -1);
+    b.inWorld = true;
+    b.dirty = false;
+    placeBody(b, true);
+}
+
+void PhysicsWorld::placeBody(BodyProxy& b, bool teleport) {
+    const Transform& t = b.rigidbody->transform();
+    btTransform frame = objectPose(t);
+    frame.setOrigin(frame * toBt(b.com));
+    btRigidBody& body = *b.body;
+    if (b.participant.kinematic && !teleport) {
+        body.setWorldTransform(frame);  // Bullet derives the body's velocity from the move
+    } else {
+        body.setCenterOfMassTransform(frame);
+        body.setInterpolationWorldTransform(frame);
+        if (!b.participant.kinematic) body.activate(true);
+    }
+    // Bullet refreshes the bounds of awake bodies when it steps; queries need them now.
+    if (b.inWorld && (queryingSync_ || !body.isActive())) bullet_->world.updateSingleAabb(&body);
+    b.seenChange = t.changeCount();
+}
+
+void PhysicsWorld::placeCollider(ColliderProxy& p) {
+    p.object->setWorldTransform(colliderPose(*p.collider));
+    if (p.inWorld && (queryingSync_ || !p.object->isActive())) bullet_->world.updateSingleAabb(p.object.get());
+}
+
+void PhysicsWorld::sync() {
+    queryingSync_ = true;
+    syncParts();
+    queryingSync_ = false;
+}
+
+void PhysicsWorld::syncParts() {
+    for (BodyProxy* b : bodies_) {
+        const Rigidbody& rb = *b->rigidbody;
+        if ((rb.gameObject().layer() & 31) != b->participant.layer) b->dirty = true;
+        const int depth = depthOf(rb.transform());
+        if (depth != b->depth) {
+            b->depth = depth;
+            bodiesSorted_ = false;
+        }
+    }
+    for (ColliderProxy* p : colliders_) {
+        const Collider& c = *p->collider;
+        const Transform& t = c.transform();
+        const bool moved = t.changeCount() != p->seenChange;
+        // A collider on its body's own object stays with it however it moves; others look up their body again.
+        const bool ownBody = p->body && &p->body->rigidbody->gameObject() == &c.gameObject();
+        if ((moved && !ownBody) || p->seenEpoch != bodyEpoch_) {
+            Rigidbody* rb = resolveBody(c);
+            BodyProxy* target = rb ? rb->proxy_ : nullptr;
+            if (target != p->body || (!p->bodyChild && !p->inWorld)) p->dirty = true;
+            p->resolved = target;
+            p->seenEpoch = bodyEpoch_;
+        }
+        if (moved && !p->dirty && glm::any(glm::greaterThan(glm::abs(scaleOf(t) - p->scale), glm::vec3(1e-5f))))
+            p->dirty = true;
+        if ((c.gameObject().layer() & 31) != p->layer) p->dirty = true;
+        if (p->dirty) {
+            rebuildCollider(*p, p->resolved);
+        } else if (moved) {
+            if (p->bodyChild) {
+                // A part that moved against its body changes the body's shape. (On the body's
+                // own object its pose in the body depends on the scale alone, checked above.)
+                if (!ownBody) {
+                    const btTransform local = objectPose(p->body->rigidbody->transform()).inverse() * colliderPose(c);
+                    if (!nearlyEqual(local, p->childLocal)) p->body->dirty = true;
+                }
+            } else {
+                placeCollider(*p);
+            }
+        }
+        p->seenChange = t.changeCount();
+    }
+    for (BodyProxy* b : bodies_) {
+        if (b->dirty)
+            rebuildBody(*b);
+        else if (b->rigidbody->transform().changeCount() != b->seenChange)
+            placeBody(*b, !b->participant.kinematic);
+    }
+    if (!bodiesSorted_) {
+        std::stable_sort(bodies_.begin(), bodies_.end(), [](const BodyProxy* x, const BodyProxy* y) { return x->depth < y->depth; });
+        bodiesSorted_ = true;
+    }
+}
+
+void PhysicsWorld::writeBack() {
+    // Parents first, so a child body's own pose is the last word on it.
+    for (BodyProxy* b : bodies_) {
+        if (!b->inWorld || b->participant.kinematic || !b->body->isActive()) continue;
+        btTransform w = b->body->getWorldTransform();
+        w.setOrigin(w * toBt(-b->com));
+        Transform& t = b->rigidbody->transform();
+        t.setPositionAndRotation(toGlm(w.getOrigin()), toGlm(w.getRotation()));
+        b->seenChange = t.changeCount();
+    }
+}
+
+void PhysicsWorld::step(float dt) {
+    syncParts();
+    for (WheelCollider* w : wheels_) w->simulate(*this, dt);
+    for (BodyProxy* b : bodies_) {
+        b->velocityBefore = b->body->getLinearVelocity();
+        b->angularBefore = b->body->getAngularVelocity();
+    }
+    bullet_->world.stepSimulation(dt, 0);
+    writeBack();
+    events_->afterStep();
+}
+
+}  // namespace engine

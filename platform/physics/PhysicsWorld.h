@@ -1,0 +1,130 @@
+#pragma once
+// One physics world per scene, created on first use:
+//   PhysicsWorld& physics = engine::physics(*this);   // from a component
+//   if (auto hit = physics.raycast(origin, {0, -1, 0})) ...
+//
+// The physics stage steps it at the fixed step: colliders of static and
+// kinematic objects that moved are placed from their transforms, the
+// simulation runs, dynamic bodies write their transforms back, and then the
+// trigger and collision hooks run (see ContactEvents.h for the rules).
+#include <glm/glm.hpp>
+
+#include <array>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "physics/Collision.h"
+#include "physics/Layers.h"
+#include "scene/Scene.h"
+
+namespace engine {
+
+class Collider;
+class Component;
+class Rigidbody;
+class WheelCollider;
+class CharacterController;
+class ContactEvents;
+namespace physics_detail {
+struct Bullet;
+struct ColliderProxy;
+struct BodyProxy;
+}  // namespace physics_detail
+
+class PhysicsWorld : public SceneService {
+public:
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    Scene& scene() const { return *scene_; }
+
+    // One simulation step of `dt` seconds followed by the contact hooks.
+    void step(float dt);
+
+    // The nearest hit along the ray; the direction need not be unit length. A
+    // ray that starts inside a collider does not hit that collider.
+    std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance = kInfinity,
+                                      LayerMask layers = kDefaultRaycastLayers,
+                                      QueryTriggers triggers = QueryTriggers::Collide);
+    // Every collider that overlaps the sphere, each once.
+    std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, LayerMask layers = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Collide);
+
+    glm::vec3 gravity() const { return gravity_; }
+    void setGravity(glm::vec3 g);
+
+    // Which layers touch each other (all of them by default); a body and its parts
+    // pair by the layer of the body's object. Queries use masks instead.
+    void setLayerCollision(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const { return (layerMatrix_[static_cast<size_t>(a & 31)] & layerBit(b)) != 0; }
+
+    size_t colliderCount() const { return colliders_.size(); }
+    size_t bodyCount() const { return bodies_.size(); }
+
+    // While set, removals run no hooks (the scene is going away).
+    void setUnloading(bool unloading) { unloading_ = unloading; }
+
+    // Engine-internal: components register and report changes through these.
+    void add(Collider& c);
+    void remove(Collider& c, bool runHooks = true);
+    void changed(Collider& c);
+    void add(Rigidbody& b);
+    void remove(Rigidbody& b);
+    void changed(Rigidbody& b);
+    void add(WheelCollider& w);
+    void remove(WheelCollider& w);
+    physics_detail::Bullet& bullet() { return *bullet_; }
+    physics_detail::BodyProxy* bodyProxyOf(const Rigidbody& b) const;
+    // Brings pending changes and moved transforms into the simulation.
+    void sync();
+    // A ray cast that ignores one body (a wheel looking past its own vehicle),
+    // against the world as last synced.
+    std::optional<RaycastHit> raycastIgnoring(const Rigidbody* ignore, glm::vec3 origin, glm::vec3 direction,
+                                              float maxDistance, LayerMask layers, QueryTriggers triggers);
+    struct SweepHit {
+        float fraction;
+        glm::vec3 normal;
+    };
+    // Sweeps a character controller's capsule from one centre to another.
+    std::optional<SweepHit> sweepCapsule(const CharacterController& self, glm::vec3 from, glm::vec3 to);
+
+private:
+    friend class ContactEvents;
+    friend class WheelCollider;
+    void rebuildCollider(physics_detail::ColliderProxy& p, physics_detail::BodyProxy* target);
+    void rebuildBody(physics_detail::BodyProxy& b);
+    void applyMassProps(physics_detail::BodyProxy& b);
+    void placeCollider(physics_detail::ColliderProxy& p);
+    void placeBody(physics_detail::BodyProxy& b, bool teleport);
+    void unlinkFromBody(physics_detail::ColliderProxy& p);
+    void removeFromSimulation(physics_detail::ColliderProxy& p);
+    Rigidbody* resolveBody(const Collider& c) const;
+    void syncParts();
+    void writeBack();
+    std::optional<RaycastHit> castRay(glm::vec3 origin, glm::vec3 direction, float length, LayerMask layers,
+                                      QueryTriggers triggers, const physics_detail::BodyProxy* ignore);
+
+    Scene* scene_;
+    std::unique_ptr<physics_detail::Bullet> bullet_;
+    std::unique_ptr<ContactEvents> events_;
+    std::vector<physics_detail::ColliderProxy*> colliders_;
+    std::vector<physics_detail::BodyProxy*> bodies_;  // parents before children
+    std::unordered_map<const GameObject*, physics_detail::BodyProxy*> bodyByObject_;
+    std::vector<WheelCollider*> wheels_;
+    std::array<LayerMask, kLayerCount> layerMatrix_;
+    glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    uint64_t bodyEpoch_ = 1;  // bumped when bodies come or go, so colliders look for theirs again
+    bool bodiesSorted_ = true;
+    bool unloading_ = false;
+    bool queryingSync_ = false;  // bounds must be current at once, not at the next step
+};
+
+// The physics world of the component's scene.
+PhysicsWorld& physics(const Component& c);
+
+}  // namespace engine
