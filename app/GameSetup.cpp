@@ -2,7 +2,11 @@
 
 #include "Options.h"
 #include "audio/Audio.h"
+#include "cargo/CargoComponents.h"
+#include "core/CoreComponents.h"
 #include "demo/DemoComponents.h"
+#include "driving/DrivingComponents.h"
+#include "hazards/HazardsComponents.h"
 #include "levels/LevelsComponents.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
@@ -26,7 +30,11 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     engine::registerPathComponents(registry);
     engine::registerPresentationComponents(registry);
     registerDemoComponents(registry);
+    game::registerCoreComponents(registry);
+    game::registerDrivingComponents(registry);
+    game::registerHazardsComponents(registry);
     game::registerLevelsComponents(registry);
+    game::registerCargoComponents(registry);
 }
 
 std::unique_ptr<Game> makeGame(const Options& options) {

@@ -1,6 +1,8 @@
 #include "LevelsComponents.h"
 
+#include "GameOrganizer.h"
 #include "LaunchCounter.h"
+#include "LevelSpawner.h"
 #include "LoadScene.h"
 #include "MainSceneManager.h"
 #include "TaptoStart.h"
@@ -12,6 +14,8 @@ void registerLevelsComponents(engine::ComponentRegistry& registry) {
     registry.add<MainSceneManager>("MainSceneManager");
     registry.add<LaunchCounter>("LaunchCounter");
     registry.add<TaptoStart>("TaptoStart");
+    registry.add<LevelSpawner>("LevelSpawner");
+    registry.add<GameOrganizer>("GameOrganizer");
 }
 
 }  // namespace game

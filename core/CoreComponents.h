@@ -1,0 +1,10 @@
+#pragma once
+#include "scene/Registry.h"
+
+namespace game {
+
+// The player's controller, the game flow, score, money and sound, and the
+// values the truck reads on radars and sell walls.
+void registerCoreComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game

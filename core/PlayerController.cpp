@@ -1,0 +1,216 @@
+#include "PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "cargo/CoinsManager.h"
+#include "core/GameManager.h"
+#include "core/SceneValues.h"
+#include "core/ScoreManager.h"
+#include "driving/PathFollower.h"
+#include "levels/LoadScene.h"
+#include "physics/PhysicsWorld.h"
+#include "presentation.h"
+#include "tween/Tweens.h"
+
+namespace game {
+
+using State = PlayerController::PlayerState;
+
+namespace {
+
+constexpr float kRunOutHalfWidth = 1.6f;  // the finish stretch's lateral limit
+constexpr float kRunOutMaxDrag = 60;      // pixels a frame
+constexpr float kRunOutSteer = 0.2f;
+constexpr float kFinishAreaSpeed = 30;
+constexpr float kTopVelocityZ = 25;
+constexpr float kLowVelocityZ = 3;
+constexpr float kReadoutFactor = 5;  // route speed to readout units
+
+}  // namespace
+
+int truncatedReadout(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+void PlayerController::fields(engine::FieldList<PlayerController>& f) {
+    using P = PlayerController;
+    f("rb", &P::rb)("FootprintSpacer", &P::FootprintSpacer)("LastFootprint", &P::LastFootprint)("WhichFoot", &P::WhichFoot)(
+        "LeftPrefab", &P::LeftPrefab)("RightPrefab", &P::RightPrefab)("TouchingGround", &P::TouchingGround)(
+        "FootstepSmoke", &P::FootstepSmoke)("mValue", &P::mValue)("CargoPoint", &P::CargoPoint)("StackBalance", &P::StackBalance)(
+        "CargoObj", &P::CargoObj)("cargoCount", &P::cargoCount)("cargoCapacity", &P::cargoCapacity)("coinsManager", &P::coinsManager)(
+        "speed", &P::speed)("gravity", &P::gravity)("velocity", &P::velocity)("walkPoint", &P::walkPoint)(
+        "walkPointRange", &P::walkPointRange)("controller", &P::controller)("pathFollower", &P::pathFollower)(
+        "minRotation", &P::minRotation)("maxRotation", &P::maxRotation)("currentRotation", &P::currentRotation)("vMil", &P::vMil)(
+        "movementDelay", &P::movementDelay)("isHold", &P::isHold)("playerstate", &P::playerstate)("powerValue", &P::powerValue)(
+        "whichVirus", &P::whichVirus);
+}
+
+void PlayerController::start() {
+    rb = getComponent<engine::Rigidbody>();
+    controller = getComponent<engine::CharacterController>();
+    pathFollower = getComponent<PathFollower>();
+    // A finish screen never shows the previous level's earnings.
+    store().setInt("FinishScore", 0);
+    store().setInt("FinishScore3X", 0);
+    store().setInt("Profit", 0);
+    cargoCount = 12;
+    SpawnDecal(LeftPrefab);
+    LastFootprint = transform().position();
+}
+
+void PlayerController::SpawnDecal(const engine::PrefabRef& decal) {
+    const glm::vec3 from = transform().position();
+    const float sy = transform().localScale().y;
+    const auto hit = engine::physics(*this).raycast(from, {0, -0.5f * sy + 0.1f, 0});
+    if (!hit || !decal) return;
+    engine::GameObject* copy = engine::instantiate(scene(), *decal, hit->point);
+    if (!copy) return;
+    copy->transform().rotate({0, transform().eulerAngles().y, 0}, engine::Space::Self);
+}
+
+void PlayerController::fixedUpdate() {
+    if (playerstate != State::Playing) return;
+    if (!rb) return;
+    glm::vec3 v = rb->velocity();
+    if (v.z > kTopVelocityZ) {
+        v.z = kTopVelocityZ;
+        rb->setVelocity(v);
+    }
+    if (v.z < kLowVelocityZ) {
+        v.z = kLowVelocityZ;
+        rb->setVelocity(v);
+    }
+    if (!pathFollower) return;
+    vMil = pathFollower->speed * kReadoutFactor;
+    if (!mValue) return;
+    auto* text = mValue->getComponent<engine::Text>();
+    if (!text) return;
+    text->setText(std::to_string(truncatedReadout(vMil)));
+}
+
+void PlayerController::update() {
+    currentRotation = transform().eulerAngles();
+    switch (playerstate) {
+        case State::Prepare:
+            if (pathFollower) pathFollower->speed = 0;
+            break;
+        case State::Playing:
+            if (!GameManager::intance || !GameManager::intance->backSong) return;
+            GameManager::intance->backSong->setActive(true);
+            layFootprint();
+            break;
+        case State::PreFinish: steerRunOut(); break;
+        case State::Died:
+        case State::Finish:
+        case State::Final: halt(); break;
+        case State::AfterFinish:
+        case State::Ads: break;
+    }
+}
+
+void PlayerController::layFootprint() {
+    if (!pathFollower || !(pathFollower->speed > 1)) return;
+    const glm::vec3 here = transform().position();
+    if (glm::distance(LastFootprint, here) < FootprintSpacer) return;
+    if (WhichFoot == enumFoot::Right) {
+        SpawnDecal(RightPrefab);
+        WhichFoot = enumFoot::Left;
+    } else {
+        SpawnDecal(LeftPrefab);
+        WhichFoot = enumFoot::Right;
+    }
+    LastFootprint = here;
+}
+
+// The run-out after the finish approach: the finger steers the truck sideways
+// within the finish stretch.
+void PlayerController::steerRunOut() {
+    if (input().touchCount() < 1) return;
+    const engine::Touch& touch = input().getTouch(0);
+    glm::vec3 p = transform().position();
+    if (p.x > kRunOutHalfWidth || p.x < -kRunOutHalfWidth) {
+        p.x = std::clamp(p.x, -kRunOutHalfWidth, kRunOutHalfWidth);
+        transform().setPosition(p);
+    }
+    if (touch.phase == engine::TouchPhase::Moved && p.x >= -kRunOutHalfWidth && p.x <= kRunOutHalfWidth) {
+        p.x += std::clamp(touch.deltaPosition.x, -kRunOutMaxDrag, kRunOutMaxDrag) * kRunOutSteer * time().deltaTime();
+        transform().setPosition(p);
+    }
+}
+
+void PlayerController::halt() {
+    if (!GameManager::intance || !GameManager::intance->backSong) return;
+    GameManager::intance->backSong->setActive(false);
+    if (!rb) return;
+    rb->setVelocity(glm::vec3(0));
+    if (!pathFollower) return;
+    pathFollower->speed = 0;
+    stopOwnTweens();
+}
+
+void PlayerController::stopOwnTweens() {
+    // No tween library yet means no tween to stop; do not create one now.
+    auto* lib = scene().findService<engine::Tweens>();
+    if (!lib) return;
+    lib->kill(transform());
+    lib->kill(gameObject());
+    for (engine::Transform* child : transform().children()) lib->kill(*child);
+}
+
+void PlayerController::onDestroy() { stopOwnTweens(); }
+
+void PlayerController::onTriggerEnter(engine::Collider& other) {
+    engine::GameObject& met = other.gameObject();
+    if (met.compareTag("FinishAreaEnter")) {
+        auto* follower = scene().findObjectOfType<PathFollower>();
+        if (!follower) return;
+        follower->speed = kFinishAreaSpeed;
+        playerstate = State::PreFinish;
+        store().setInt("LevelScore", store().getInt("VaccineCount"));
+    }
+    if (met.compareTag("Ground")) {
+        SpawnDecal(LeftPrefab);
+        SpawnDecal(RightPrefab);
+    }
+    if (met.compareTag("MoneyBale")) {
+        spdlog::info("degdi");
+        if (!ScoreManager::intance) return;
+        ScoreManager::intance->inreaseMoney(10);
+        met.setActive(false);
+    }
+    if (met.compareTag("RadarStart")) {
+        auto* label = met.getComponentInChildren<engine::TextLabel3D>();
+        if (!label) return;
+        const int readout = truncatedReadout(vMil);
+        label->setText(fmt::format("{}mph", readout));
+        auto* radar = met.getComponent<RadarValue>();
+        if (!radar) return;
+        if (radar->Limit < readout) startSequence(waitDiedUI(0.8f, State::Died));
+    }
+    if (met.compareTag("brickWallCol")) startSequence(waitDiedUI(0.2f, State::Finish));
+    if (met.compareTag("SellWall")) {
+        auto* wall = met.getComponent<WallValue>();
+        if (!wall) return;
+        store().setInt("Profit", store().getInt("Profit") + wall->Value * cargoCount);
+        for (engine::GameObject* cargo : scene().findGameObjectsWithTag("Cargo")) scene().destroy(*cargo);
+        cargoCount = 0;
+    }
+    if (met.compareTag("Truck")) {
+        if (!LoadScene::intance) return;
+        LoadScene::intance->LoadNextScene();
+    }
+}
+
+// Radar and brick wall alike: whatever the state is when the wait ends, it is overwritten.
+engine::Sequence PlayerController::waitDiedUI(float wait, PlayerState then) {
+    co_await engine::seconds(wait);
+    playerstate = then;
+}
+
+}  // namespace game

@@ -1,0 +1,118 @@
+#include "CarController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "core/PlayerController.h"
+#include "core/SoundManager.h"
+#include "driving/PathFollower.h"
+#include "presentation.h"
+
+namespace game {
+
+namespace {
+const engine::Color kLampRed{1, 0, 0, 1};
+const engine::Color kLampBlack{0, 0, 0, 1};
+}  // namespace
+
+void CarController::fields(engine::FieldList<CarController>& f) {
+    using C = CarController;
+    f("currentSteerAngle", &C::currentSteerAngle)("elapsed", &C::elapsed)("player", &C::player)(
+        "pathFollower", &C::pathFollower)("breakForce", &C::breakForce)("frontLeftWheelCollider", &C::frontLeftWheelCollider)(
+        "frontRightWheelCollider", &C::frontRightWheelCollider)("rearLeftWheelCollider", &C::rearLeftWheelCollider)(
+        "rearRightWheelCollider", &C::rearRightWheelCollider)("frontLeftWheelTransform", &C::frontLeftWheelTransform)(
+        "frontRightWheeTransform", &C::frontRightWheeTransform)("rearLeftWheelTransform", &C::rearLeftWheelTransform)(
+        "rearRightWheelTransform", &C::rearRightWheelTransform);
+}
+
+void CarController::start() {
+    player = scene().findObjectOfType<PlayerController>();
+    pathFollower = getComponent<PathFollower>();
+    store().setFloat("Fill", 0);
+}
+
+void CarController::update() {
+    if (!player || player->playerstate != PlayerController::PlayerState::Playing) return;
+    // The clamps act on what the previous frame's step left.
+    if (store().getFloat("Fill") < 0) store().setFloat("Fill", 0);
+    if (store().getFloat("Fill") > 1) store().setFloat("Fill", 1);
+    if (breakForce > kDriveMax) breakForce = kDriveMax;
+    else if (breakForce < 0) breakForce = 0;
+    if (!pathFollower) return;
+    pathFollower->speed = breakForce / kSpeedDivisor;
+    if (!GameManager::intance) return;
+    GameManager::intance->LevelSliderFill(store().getFloat("Fill"));
+
+    if (input().touchCount() == 0) {
+        if (stepDue()) {
+            store().setFloat("Fill", store().getFloat("Fill") - kFillStep);
+            breakForce -= kDriveDown;
+            setBrakeLamps(kLampRed);
+        }
+        return;
+    }
+    const engine::Touch& touch = input().getTouch(0);
+    currentSteerAngle = std::clamp(touch.deltaPosition.x, -kSteerClamp, kSteerClamp);
+    if (touch.phase == engine::TouchPhase::Stationary) updateWheels();
+    if (stepDue()) {
+        store().setFloat("Fill", store().getFloat("Fill") + kFillStep);
+        breakForce += kDriveUp;
+        setBrakeLamps(kLampBlack);
+    }
+    if (touch.phase == engine::TouchPhase::Ended) {
+        currentSteerAngle = 0;
+        if (store().getInt("breakeSound") == 0) {
+            if (!SoundManager::instance) return;
+            SoundManager::instance->playSoundFX(SoundManager::instance->audio3, kBrakeVolume);
+            store().setInt("breakeSound", 1);
+        }
+        startSequence(breakeSoundagain());
+    }
+    if (touch.deltaPosition.x == 0) currentSteerAngle = 0;
+}
+
+// Both branches share one counter; a step replaces it by its remainder modulo
+// one second, so steps run on every frame from 0.2 s until the counter wraps.
+bool CarController::stepDue() {
+    elapsed += time().deltaTime();
+    if (elapsed < kStepSeconds) return false;
+    elapsed = std::fmod(elapsed, kStepWrap);
+    return true;
+}
+
+void CarController::setBrakeLamps(engine::Color color) {
+    // Looked up anew at every step: lamps may come and go with the truck's parts.
+    for (engine::GameObject* lamp : scene().findGameObjectsWithTag("breakeLamp"))
+        if (auto* renderer = lamp->getComponent<engine::MeshRenderer>()) renderer->setColor(color);
+}
+
+void CarController::updateWheels() {
+    const std::pair<engine::Ref<engine::WheelCollider>, engine::Ref<engine::Transform>> wheels[] = {
+        {frontLeftWheelCollider, frontLeftWheelTransform},
+        {frontRightWheelCollider, frontRightWheeTransform},
+        {rearRightWheelCollider, rearRightWheelTransform},
+        {rearLeftWheelCollider, rearLeftWheelTransform},
+    };
+    for (const auto& [collider, mesh] : wheels) {
+        if (!collider || !mesh) return;
+        glm::vec3 position;
+        glm::quat rotation;
+        collider->getWorldPose(position, rotation);
+        mesh->setRotation(rotation);
+        mesh->setPosition(position);
+    }
+}
+
+void CarController::fixedUpdate() {
+    if (!frontLeftWheelCollider || !frontRightWheelCollider) return;
+    frontLeftWheelCollider->steerAngle = currentSteerAngle;
+    frontRightWheelCollider->steerAngle = currentSteerAngle;
+}
+
+engine::Sequence CarController::breakeSoundagain() {
+    co_await engine::seconds(kBrakeSoundLock);
+    store().setInt("breakeSound", 0);
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#include "DrivingComponents.h"
+
+#include "CameraSwitcher.h"
+#include "CarController.h"
+#include "PathFollower.h"
+
+namespace game {
+
+void registerDrivingComponents(engine::ComponentRegistry& registry) {
+    registry.add<PathFollower>("PathFollower");
+    registry.add<PathFollower2>("PathFollower2");
+    registry.add<FollowBox>("FollowBox");
+    registry.add<CarController>("CarController");
+    registry.add<CameraSwitcher>("CameraSwitcher");
+}
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#include "LevelSpawner.h"
+
+#include "cargo/CoinsManagerFinish.h"
+#include "core/GameManager.h"
+#include "core/PlayerController.h"
+#include "core/ScoreManager.h"
+#include "levels/LoadScene.h"
+
+namespace game {
+
+void LevelSpawner::fields(engine::FieldList<LevelSpawner>& f) {
+    f("level", &LevelSpawner::level)("player", &LevelSpawner::player)("coinsManagerFinish", &LevelSpawner::coinsManagerFinish);
+    f.action("CurrentLevel", &LevelSpawner::CurrentLevel)
+        .action("CurrentFirstLevel", &LevelSpawner::CurrentFirstLevel)
+        .action("ResetLevel", &LevelSpawner::ResetLevel)
+        .action("NextLevel", &LevelSpawner::NextLevel)
+        .action("RewardNextLevel", &LevelSpawner::RewardNextLevel);
+}
+
+int levelTargetValue(int level) {
+    struct Band {
+        int first, last, value;
+    };
+    // The table leaves out level 70; it takes the value of the levels just
+    // below it (600), so the table has no hole.
+    static constexpr Band kBands[] = {
+        {1, 15, 200},  {16, 25, 150}, {26, 30, 250}, {31, 35, 300}, {36, 45, 350}, {46, 50, 400},
+        {51, 55, 450}, {56, 60, 500}, {61, 65, 550}, {66, 70, 600}, {71, 74, 700},
+    };
+    for (const Band& b : kBands)
+        if (level >= b.first && level <= b.last) return b.value;
+    return 0;
+}
+
+void LevelSpawner::awake() {
+    if (store().getInt("Level") == 0) store().setInt("Level", 1);
+    player = scene().findObjectOfType<PlayerController>();
+    level = store().getInt("Level", 1);
+}
+
+void LevelSpawner::start() {
+    // Levels beyond the table leave the stored value as it was.
+    if (const int target = levelTargetValue(level)) store().setInt("HighScore", target);
+}
+
+void LevelSpawner::CurrentLevel() { runtime().scenes().loadScene(runtime().scenes().activeSceneName()); }
+
+void LevelSpawner::ResetLevel() {
+    store().deleteAll();
+    runtime().scenes().loadScene(1);
+}
+
+void LevelSpawner::NextLevel() {
+    if (!ScoreManager::intance) return;
+    ScoreManager::intance->inreaseMoney(ScoreManager::intance->score);
+    if (!coinsManagerFinish || !GameManager::intance || !GameManager::intance->ScoreTxt) return;
+    const engine::Ref<LevelSpawner> self(this);
+    coinsManagerFinish->StartCoinMove(GameManager::intance->ScoreTxt->transform().position(), [self] {
+        if (self) self->scorePulse();
+    });
+    startSequence(waitLoadScene(kNextLevelDelay));
+}
+
+void LevelSpawner::RewardNextLevel() {
+    if (!ScoreManager::intance) return;
+    ScoreManager::intance->inreaseMoney(ScoreManager::intance->score * 3);
+    if (!coinsManagerFinish || !GameManager::intance || !GameManager::intance->Get300) return;
+    const engine::Ref<LevelSpawner> self(this);
+    coinsManagerFinish->StartCoinMoveRewarded(GameManager::intance->Get300->transform().position(), [self] {
+        if (self) self->scorePulse();
+    });
+    startSequence(waitLoadScene(kRewardNextLevelDelay));
+}
+
+// The score icon pulses once the earnings are counted.
+void LevelSpawner::scorePulse() {
+    if (!ScoreManager::intance || !ScoreManager::intance->ScoreImgAnim) return;
+    ScoreManager::intance->ScoreImgAnim->setBool("isAddScore", true);
+    startSequence(wait());
+}
+
+engine::Sequence LevelSpawner::wait() {
+    co_await engine::seconds(kScorePulse);
+    if (ScoreManager::intance && ScoreManager::intance->ScoreImgAnim) ScoreManager::intance->ScoreImgAnim->setBool("isAddScore", false);
+}
+
+engine::Sequence LevelSpawner::waitLoadScene(float delay) {
+    co_await engine::seconds(delay);
+    if (LoadScene::intance) LoadScene::intance->LoadNextScene();
+}
+
+}  // namespace game
