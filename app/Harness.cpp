@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 
+#include "Autopilot.h"
 #include "GameSetup.h"
+#include "RunObserver.h"
 #include "Options.h"
 #include "input/ScriptedInput.h"
 #include "scene/Scene.h"
@@ -58,6 +60,20 @@ int runHeadless(Game& game, const Options& options) {
         }
         runtime.addInputSource([&script](engine::Input& in, double now) { script->feed(in, now); });
     }
+    std::optional<Autopilot> autopilot;
+    if (options.autopilot) {
+        autopilot.emplace(runtime, options.reward);
+        runtime.addInputSource([&autopilot](engine::Input& in, double now) { autopilot->feed(in, now); });
+    }
+    std::ofstream traceFile;
+    if (options.trace) {
+        traceFile.open(*options.trace);
+        if (!traceFile) {
+            std::cerr << "truckgame: cannot write the trace to " << options.trace->string() << "\n";
+            return 1;
+        }
+    }
+    RunObserver observer(runtime, options.trace ? &traceFile : nullptr);
 
     std::string error;
     if (!loadFirstScene(game, options, error)) {
@@ -66,20 +82,26 @@ int runHeadless(Game& game, const Options& options) {
     }
 
     const float dt = static_cast<float>(1.0 / options.fps);
-    long frames = 600;  // ten seconds at the default rate when no limit is given
+    // Without a limit: ten seconds, or with --levels at most an hour of play.
+    long frames = static_cast<long>(std::llround((options.levels ? 3600.0 : 10.0) * options.fps));
     if (options.frames)
         frames = *options.frames;
     else if (options.seconds)
         frames = static_cast<long>(std::llround(*options.seconds * options.fps));
 
     std::vector<double> frameMs;
-    frameMs.reserve(static_cast<size_t>(frames));
+    frameMs.reserve(static_cast<size_t>(std::min(frames, 1000000L)));
     const auto wallStart = Clock::now();
-    for (long f = 0; f < frames; ++f) {
+    long frame = 0;
+    while (frame < frames) {
         const auto t0 = Clock::now();
         runtime.frame(dt);
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        ++frame;
+        observer.afterFrame();
+        if (options.levels && static_cast<int>(observer.results().size()) >= *options.levels) break;
     }
+    observer.finish();
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     runtime.store().flush();
 
@@ -87,11 +109,19 @@ int runHeadless(Game& game, const Options& options) {
         json r;
         r["scene"] = runtime.scenes().activeSceneBuildIndex();
         r["sceneName"] = runtime.scenes().activeSceneName();
-        r["frames"] = frames;
+        r["frames"] = frame;
         r["seconds"] = runtime.time().time();
         r["store"] = storeReport(runtime.store());
         r["wallSeconds"] = wall;
         r["timing"] = timingReport(frameMs);
+        r.update(observer.liveFields());
+        r["results"] = json::array();
+        for (const RunResult& res : observer.results())
+            r["results"].push_back({{"level", res.level},
+                                    {"result", res.result},
+                                    {"score", res.score},
+                                    {"money", res.money},
+                                    {"seconds", res.seconds}});
         std::ofstream out(*options.report);
         out << r.dump(2) << "\n";
         if (!out) {

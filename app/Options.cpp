@@ -33,6 +33,14 @@ Headless play-testing:
                         <seconds> down|move|up <x> <y>  (pixels of a 1080x1920
                         portrait screen, origin top-left)
   --report FILE         write a JSON report of the run
+  --autopilot           play as a careful player: tap start, hold to drive, lift
+                        before a radar that the speed would break, press the
+                        finish screen's continue button, retry after a crash
+  --reward              with --autopilot: take the finish screen's tripled reward
+  --levels K            stop after K runs have ended (finished, final or died);
+                        without --frames or --seconds the run lasts at most an hour
+  --trace FILE          write one JSON line per change of the state word and per
+                        button press, with the simulated time
 
 Window mode:
   --window-size WxH     the window's size (default 720x1280, portrait 9:16)
@@ -96,6 +104,16 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.windowHeight = number<int>(a, v.substr(x + 1));
             if (o.windowWidth < 64 || o.windowHeight < 64 || o.windowWidth > 8192 || o.windowHeight > 8192)
                 throw UsageError("--window-size expects each side between 64 and 8192");
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--reward") {
+            o.reward = true;
+        } else if (a == "--levels") {
+            const int k = number<int>(a, value());
+            if (k < 1) throw UsageError("--levels expects 1 or more");
+            o.levels = k;
+        } else if (a == "--trace") {
+            o.trace = value();
         } else if (a == "--screenshot") {
             o.screenshot = value();
         } else if (a == "--at") {
@@ -108,8 +126,11 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.scene && o.sceneFile) throw UsageError("--scene and --scene-file cannot be used together");
-    const bool headlessOnly = o.frames || o.seconds || o.input || o.report;
-    if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --input and --report need --headless");
+    const bool headlessOnly = o.frames || o.seconds || o.input || o.report || o.autopilot || o.levels || o.trace;
+    if (headlessOnly && !o.headless)
+        throw UsageError("--frames, --seconds, --input, --report, --autopilot, --levels and --trace need --headless");
+    if (o.reward && !o.autopilot) throw UsageError("--reward goes with --autopilot");
+    if (o.autopilot && o.input) throw UsageError("--autopilot and --input cannot be used together");
     if (o.screenshot && o.headless) throw UsageError("--screenshot needs the window mode (drop --headless)");
     if (atGiven && !o.screenshot) throw UsageError("--at needs --screenshot");
     if (windowSizeGiven && o.headless) throw UsageError("--window-size needs the window mode (drop --headless)");

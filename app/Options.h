@@ -25,6 +25,10 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> report;
     std::optional<std::filesystem::path> assets;
+    bool autopilot = false;                      // play as a careful player
+    bool reward = false;                         // the autopilot takes the tripled reward
+    std::optional<int> levels;                   // stop after this many results
+    std::optional<std::filesystem::path> trace;  // one JSON line per state change and button press
     int windowWidth = 720, windowHeight = 1280;  // window mode: the window's size in points
     std::optional<std::filesystem::path> screenshot;  // window mode: a PNG of the frame at `at`, then exit
     double at = 0;

@@ -13,7 +13,7 @@ public:
     // The first-launch grant.
     void RequestReviews();
 
-    static void fields(engine::FieldList<LaunchCounter>& f) { (void)f; }
+    static void fields(engine::FieldList<LaunchCounter>& f) { f("launchCount", &LaunchCounter::launchCount); }
 
 private:
     engine::Sequence grantFirstLaunch();

@@ -50,26 +50,25 @@ void LevelSpawner::ResetLevel() {
     runtime().scenes().loadScene(1);
 }
 
-void LevelSpawner::NextLevel() {
-    if (!ScoreManager::intance) return;
-    ScoreManager::intance->inreaseMoney(ScoreManager::intance->score);
-    if (!coinsManagerFinish || !GameManager::intance || !GameManager::intance->ScoreTxt) return;
-    const engine::Ref<LevelSpawner> self(this);
-    coinsManagerFinish->StartCoinMove(GameManager::intance->ScoreTxt->transform().position(), [self] {
-        if (self) self->scorePulse();
-    });
-    startSequence(waitLoadScene(kNextLevelDelay));
-}
+void LevelSpawner::NextLevel() { payAndCount(1, false, kNextLevelDelay); }
 
-void LevelSpawner::RewardNextLevel() {
+void LevelSpawner::RewardNextLevel() { payAndCount(3, true, kRewardNextLevelDelay); }
+
+// The two continue actions differ in the money paid, the count-down (which
+// hides the tripled button or the score text) and the wait before loading.
+void LevelSpawner::payAndCount(int times, bool tripled, float delay) {
     if (!ScoreManager::intance) return;
-    ScoreManager::intance->inreaseMoney(ScoreManager::intance->score * 3);
-    if (!coinsManagerFinish || !GameManager::intance || !GameManager::intance->Get300) return;
+    ScoreManager::intance->inreaseMoney(ScoreManager::intance->score * times);
+    if (!coinsManagerFinish || !GameManager::intance) return;
+    const engine::Ref<engine::GameObject>& from = tripled ? GameManager::intance->Get300 : GameManager::intance->ScoreTxt;
+    if (!from) return;
     const engine::Ref<LevelSpawner> self(this);
-    coinsManagerFinish->StartCoinMoveRewarded(GameManager::intance->Get300->transform().position(), [self] {
+    auto pulse = [self] {
         if (self) self->scorePulse();
-    });
-    startSequence(waitLoadScene(kRewardNextLevelDelay));
+    };
+    if (tripled) coinsManagerFinish->StartCoinMoveRewarded(from->transform().position(), pulse);
+    else coinsManagerFinish->StartCoinMove(from->transform().position(), pulse);
+    startSequence(waitLoadScene(delay));
 }
 
 // The score icon pulses once the earnings are counted.

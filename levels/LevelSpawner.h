@@ -35,6 +35,7 @@ public:
     static void fields(engine::FieldList<LevelSpawner>& f);
 
 private:
+    void payAndCount(int times, bool tripled, float delay);
     void scorePulse();
     engine::Sequence wait();
     engine::Sequence waitLoadScene(float delay);

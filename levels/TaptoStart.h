@@ -12,7 +12,10 @@ public:
     // Loads the scene at build index "Level" at once.
     void TapStart();
 
-    static void fields(engine::FieldList<TaptoStart>& f) { f.action("TapStart", &TaptoStart::TapStart); }
+    static void fields(engine::FieldList<TaptoStart>& f) {
+        f("level", &TaptoStart::level);
+        f.action("TapStart", &TaptoStart::TapStart);
+    }
 };
 
 }  // namespace game

@@ -134,6 +134,7 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
     }
     runtime_.store().flush();
     active_ = std::move(scene);
+    ++activations_;
     for (auto& o : kept) active_->adopt(std::move(o));
     runtime_.notifySceneActivated(*active_);
     active_->awakeAll();

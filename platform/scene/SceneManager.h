@@ -62,6 +62,8 @@ public:
     std::shared_ptr<AsyncSceneLoad> loadSceneAsync(std::string_view name);
 
     Scene* activeScene() const { return active_.get(); }
+    // How many scenes have been activated so far: changes with every load, reloads included.
+    uint64_t activations() const { return activations_; }
     std::string activeSceneName() const;
     int activeSceneBuildIndex() const;
 
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::vector<Pending> pending_;
     std::string lastError_;
+    uint64_t activations_ = 0;
 };
 
 }  // namespace engine

@@ -65,20 +65,20 @@ struct Codec<TextAlign> {
 };
 }  // namespace fieldcodec
 
-// A text in the DejaVu font, vertically centred in its rectangle.
+// A text in the game's font (DejaVu Sans Bold), vertically centred in its
+// rectangle and shrunk to fit it if it is too long.
 class Text : public Graphic {
 public:
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
     float fontSize = 48;  // canvas units (reference pixels)
     TextAlign alignment = TextAlign::Center;
-    bool bold = true;
     // Text outline for readability over the 3D scene; alpha 0 draws none.
     Color outlineColor{0, 0, 0, 0};
 
     static void fields(FieldList<Text>& f) {
         graphicFields(f);
-        f("text", &Text::text_)("fontSize", &Text::fontSize)("alignment", &Text::alignment)("bold", &Text::bold)(
+        f("text", &Text::text_)("fontSize", &Text::fontSize)("alignment", &Text::alignment)(
             "outlineColor", &Text::outlineColor);
     }
 
