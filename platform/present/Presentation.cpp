@@ -6,6 +6,7 @@
 #include "camera/VirtualCamera.h"
 #include "particles/ParticleSystem.h"
 #include "render/MeshRenderer.h"
+#include "render/RoadStrip.h"
 #include "scene/Scene.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -19,6 +20,7 @@ namespace engine {
 
 void registerPresentationComponents(ComponentRegistry& r) {
     r.add<MeshRenderer>("MeshRenderer");
+    r.add<RoadStrip>("RoadStrip");
     r.add<TextLabel3D>("TextLabel3D");
     r.add<Decal>("Decal");
     r.add<DirectionalLight>("DirectionalLight");

@@ -191,8 +191,11 @@ public:
 
     GameObject* firstCreated() const { return first_; }
 
-    void finish() {
+    // A template checked on its own has no scene around it: paths that start at
+    // the scene's roots are checked where a scene places a copy.
+    void finish(bool templateCheck = false) {
         for (auto& d : deferred_) {
+            if (templateCheck && !d.path.empty() && d.path.front() == '/') continue;
             GameObject* target = resolve(d.path, d.base);
             if (!target) fail(d.where, d.component, d.field, "no object at the path '" + d.path + "'");
             try {
@@ -385,7 +388,7 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
             Scene scratch(runtime_, "prefab check", -1);
             Build build(*this, scratch, file.string());
             build.object(prefab->root, nullptr, nullptr, "", chain, true);
-            build.finish();
+            build.finish(true);
             chain.pop_back();
         } catch (...) {
             chain.pop_back();

@@ -117,6 +117,17 @@ TEST_F(SceneFiles, AnActionBindingCallsTheNamedMethodOfTheComponentOnThatObject)
     EXPECT_EQ(button->count, 0);
 }
 
+TEST_F(SceneFiles, ATemplatesPathsFromTheSceneRootsResolveInTheSceneThatPlacesTheCopy) {
+    // The HUD comes after the copy in the file: references wait for the whole scene.
+    assets.write("prefabs/Systems.json", R"({"name": "Systems", "components": [{"type": "Probe", "target": "/Hud/Speed", "partner": "Own"}],
+                                            "children": [{"name": "Own", "components": [{"type": "Probe"}]}]})");
+    std::unique_ptr<Scene> scene;
+    ASSERT_EQ(build(R"({"objects": [{"prefab": "Systems"}, {"name": "Hud", "children": [{"name": "Speed"}]}]})", &scene), "");
+    auto* probe = scene->findByPath("Systems")->getComponent<Probe>();
+    EXPECT_EQ(probe->target.get(), scene->findByPath("Hud/Speed"));
+    EXPECT_EQ(probe->partner.get(), scene->findByPath("Systems/Own")->getComponent<Probe>());
+}
+
 TEST_F(SceneFiles, ACopyMadeAtRunTimeIsAwokenWithItsFieldsSet) {
     struct SeesItsField : Component {
         int seen = -1;
@@ -179,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr, {"field 'spawn'", "missing prefab 'Ghost'"}},
         BadFile{"prefab that includes itself", R"({"objects": [{"prefab": "Loop"}]})",
                 R"({"name": "Loop", "children": [{"prefab": "Loop"}]})", {"Loop", "includes itself", "Loop -> Loop"}},
+        BadFile{"template path from the roots that the scene lacks", R"({"objects": [{"prefab": "Loop"}]})",
+                R"({"name": "Loop", "components": [{"type": "Probe", "target": "/Hud/Speed"}]})",
+                {"Test.json", "component 'Probe'", "field 'target'", "no object at the path '/Hud/Speed'"}},
         BadFile{"prefab name that climbs out", R"({"objects": [{"prefab": "../scenes/Test"}]})", nullptr, {"not a prefab name"}},
         BadFile{"invalid JSON", "{\"objects\": [\n  {\"name\": \"T\",\n   \"position\": [1, 2,, 3]}\n]}", nullptr,
                 {"Test.json", "invalid JSON at line 3, column"}},

@@ -10,6 +10,7 @@
 #include "particles/ParticleSystem.h"
 #include "render/MeshRenderer.h"
 #include "render/Primitives.h"
+#include "render/RoadStrip.h"
 #include "render/gl/GlFrame.h"
 #include "scene/Scene.h"
 
@@ -168,6 +169,12 @@ void GlRenderer::render(Scene& scene) {
             f.instances[s].push_back(inst);
             if (r->castShadows) f.casters[s].push_back(inst);
             ++stats_.objects;
+        }
+        // Roads receive shadows but cast none: they lie on the ground.
+        for (RoadStrip* road : scene.findObjectsOfType<RoadStrip>()) {
+            if (!road->enabled()) continue;
+            for (const RoadStrip::Piece& p : road->pieces())
+                f.instances[static_cast<size_t>(PrimitiveShape::Box)].push_back({p.model, p.color, {0, 0, 0, 0}});
         }
         if (f.env.groundColor.a > 0) {
             // An endless ground: a plane under the camera reaching past the fog.
