@@ -16,6 +16,7 @@
 #include "hazards/FinishCol.h"
 #include "scene/Scene.h"
 #include "support/RunGame.h"
+#include "ui/Button.h"
 #include "ui/EventSystem.h"
 #include "ui/IgnoreGameUI.h"
 
@@ -160,6 +161,26 @@ TEST_F(Levels, EachLevelHasItsPartsOnTheRouteAndTakesOneToTwoMinutes) {
             for (const UiHit& hit : raycastUI(s, f * screen))
                 EXPECT_NE(hit.gameObject->getComponent<IgnoreGameUI>(), nullptr) << hit.gameObject->name() << " blocks the start touch";
         EXPECT_NE(s.find("ScoreText"), nullptr);
+    }
+}
+
+TEST_F(Levels, WhileDrivingTheGaugeShowsTheThrottle) {
+    // Game flow and throttle both write the slider every frame; the level's object order lets the throttle's value show.
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        Scene& s = open(n);
+        auto& input = game->runtime->input();
+        input.queue({PointerEvent::Kind::Down, 0, input.screenSize() * 0.5f});
+        for (int f = 0; f < 60; ++f) game->runtime->frame(1.0f / 60);
+        auto* player = s.findObjectOfType<game::PlayerController>();
+        ASSERT_EQ(player->playerstate, game::PlayerController::PlayerState::Playing);
+        auto* slider = s.findByPath("/LevelUI/Play/Gauge")->getComponent<Slider>();
+        ASSERT_NE(slider, nullptr);
+        EXPECT_GT(slider->value(), 0.1f);
+        // The throttle shows "Fill" as the frame began; this frame's step may have moved it on by one.
+        EXPECT_NEAR(slider->value(), std::clamp(game->runtime->store().getFloat("Fill"), 0.0f, 1.0f), 0.0081f);
+        input.queue({PointerEvent::Kind::Up, 0, input.screenSize() * 0.5f});
+        game->runtime->frame(1.0f / 60);
     }
 }
 
