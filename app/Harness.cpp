@@ -8,11 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 
-#include "Autopilot.h"
 #include "GameSetup.h"
-#include "RunObserver.h"
 #include "Options.h"
-#include "input/ScriptedInput.h"
+#include "PlayInput.h"
+#include "RunObserver.h"
 #include "scene/Scene.h"
 
 namespace app {
@@ -50,20 +49,10 @@ json storeReport(const engine::ProgressStore& store) {
 
 int runHeadless(Game& game, const Options& options) {
     engine::Runtime& runtime = *game.runtime;
-    std::optional<engine::ScriptedInput> script;
-    if (options.input) {
-        try {
-            script = engine::ScriptedInput::load(*options.input);
-        } catch (const engine::InputScriptError& e) {
-            std::cerr << "truckgame: " << e.what() << "\n";
-            return 1;
-        }
-        runtime.addInputSource([&script](engine::Input& in, double now) { script->feed(in, now); });
-    }
-    std::optional<Autopilot> autopilot;
-    if (options.autopilot) {
-        autopilot.emplace(runtime, options.reward);
-        runtime.addInputSource([&autopilot](engine::Input& in, double now) { autopilot->feed(in, now); });
+    PlayInput play;
+    if (std::string error; !attachPlayInput(runtime, options, play, error)) {
+        std::cerr << "truckgame: " << error << "\n";
+        return 1;
     }
     std::ofstream traceFile;
     if (options.trace) {

@@ -29,18 +29,20 @@ Headless play-testing:
   --frames F            stop after F frames
   --seconds S           stop after S simulated seconds
   --fps R               fixed frame rate of the simulation (default 60)
-  --input FILE          scripted touches, one event a line:
-                        <seconds> down|move|up <x> <y>  (pixels of a 1080x1920
-                        portrait screen, origin top-left)
   --report FILE         write a JSON report of the run
-  --autopilot           play as a careful player: tap start, hold to drive, lift
-                        before a radar that the speed would break, press the
-                        finish screen's continue button, retry after a crash
-  --reward              with --autopilot: take the finish screen's tripled reward
   --levels K            stop after K runs have ended (finished, final or died);
                         without --frames or --seconds the run lasts at most an hour
   --trace FILE          write one JSON line per change of the state word and per
                         button press, with the simulated time
+
+Playing by script, in either mode:
+  --input FILE          scripted touches, one event a line:
+                        <seconds> down|move|up <x> <y>  (pixels of a 1080x1920
+                        portrait screen, origin top-left)
+  --autopilot           play as a careful player: tap start, hold to drive, lift
+                        before a radar that the speed would break, press the
+                        finish screen's continue button, retry after a crash
+  --reward              with --autopilot: take the finish screen's tripled reward
 
 Window mode:
   --window-size WxH     the window's size (default 720x1280, portrait 9:16)
@@ -126,9 +128,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.scene && o.sceneFile) throw UsageError("--scene and --scene-file cannot be used together");
-    const bool headlessOnly = o.frames || o.seconds || o.input || o.report || o.autopilot || o.levels || o.trace;
-    if (headlessOnly && !o.headless)
-        throw UsageError("--frames, --seconds, --input, --report, --autopilot, --levels and --trace need --headless");
+    const bool headlessOnly = o.frames || o.seconds || o.report || o.levels || o.trace;
+    if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --report, --levels and --trace need --headless");
     if (o.reward && !o.autopilot) throw UsageError("--reward goes with --autopilot");
     if (o.autopilot && o.input) throw UsageError("--autopilot and --input cannot be used together");
     if (o.screenshot && o.headless) throw UsageError("--screenshot needs the window mode (drop --headless)");

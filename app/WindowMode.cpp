@@ -5,6 +5,7 @@
 
 #include "GameSetup.h"
 #include "Options.h"
+#include "PlayInput.h"
 #include "audio/MixerOutput.h"
 #include "log/Log.h"
 #include "render/Png.h"
@@ -59,7 +60,8 @@ int runWindow(Game& game, const Options& options) {
 
         runtime.input().setScreenSize(glm::vec2(window.drawableSize()));
         std::string error;
-        if (!loadFirstScene(game, options, error)) {
+        PlayInput play;
+        if (!attachPlayInput(runtime, options, play, error) || !loadFirstScene(game, options, error)) {
             std::cerr << "truckgame: " << error << "\n";
             return 1;
         }

@@ -1,0 +1,194 @@
+// The levels as shipped: every scene of the build loads and runs, every
+// level is laid out so the parts meet (route, companion, radars, sell wall,
+// bales, finish approach and line, start screen), its route takes one to two
+// minutes, and a careful player drives levels 1 to 3 to their finish.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "GameSetup.h"
+#include "Options.h"
+#include "core/PlayerController.h"
+#include "core/SceneValues.h"
+#include "driving/PathFollower.h"
+#include "hazards/FinishCol.h"
+#include "scene/Scene.h"
+#include "support/RunGame.h"
+#include "ui/EventSystem.h"
+#include "ui/IgnoreGameUI.h"
+
+using namespace engine;
+using testing_support::runGame;
+
+namespace {
+
+// A route must take at least a minute at the top route speed, and at most two
+// at the speed a careful player keeps on average.
+constexpr float kTopSpeed = 25;
+constexpr float kCruisingSpeed = 20;
+constexpr float kMinSeconds = 60, kMaxSeconds = 120;
+
+std::filesystem::path tempFolder(const std::string& tag) {
+    auto dir = std::filesystem::temp_directory_path() / ("truckgame-levels-" + std::to_string(::getpid()) + "-" + tag);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+int buildSceneCount() {
+    std::ifstream in(TRUCKGAME_ASSET_DIR "/scenes/build.json");
+    return static_cast<int>(nlohmann::json::parse(in).at("scenes").size());
+}
+
+class Levels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::Options o;
+        o.headless = true;
+        o.dataDir = data;
+        game = app::makeGame(o);
+    }
+    void TearDown() override { std::filesystem::remove_all(data); }
+
+    // Loads build index `n` and runs its first frame (creation and first-frame hooks, the layout).
+    Scene& open(int n) {
+        auto& scenes = game->runtime->scenes();
+        EXPECT_TRUE(scenes.loadScene(n)) << scenes.lastError();
+        scenes.activatePending();
+        game->runtime->frame(1.0f / 60);
+        return *game->runtime->activeScene();
+    }
+
+    std::filesystem::path data = tempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::unique_ptr<app::Game> game;
+};
+
+// Where an object stands along the route, and how far it is from it.
+struct OnRoute {
+    float distance, offRoute;
+};
+OnRoute along(SplinePath& route, const GameObject& o) {
+    const glm::vec3 p = o.transform().position();
+    const float d = route.closestDistance(p);
+    const glm::vec3 at = route.pointAtDistance(d, EndOfPath::Stop);
+    return {d, glm::distance(glm::vec2(p.x, p.z), glm::vec2(at.x, at.z))};
+}
+
+}  // namespace
+
+TEST(BuildScenes, EveryOneLoadsAndRunsHeadless) {
+    const auto data = tempFolder("load");
+    const int count = buildSceneCount();
+    ASSERT_EQ(count, 20) << "the start scene and 19 levels";
+    for (int n = 0; n < count; ++n) {
+        const auto run = runGame("--headless --scene " + std::to_string(n) + " --frames 30 --data-dir '" + data.string() + "'");
+        EXPECT_EQ(run.exitCode, 0) << "scene " << n << ": " << run.output;
+    }
+    std::filesystem::remove_all(data);
+}
+
+TEST_F(Levels, EachLevelHasItsPartsOnTheRouteAndTakesOneToTwoMinutes) {
+    const int count = buildSceneCount();
+    for (int n = 1; n < count; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        Scene& s = open(n);
+        const auto players = s.findObjectsOfType<game::PlayerController>();
+        ASSERT_EQ(players.size(), 1u);
+        GameObject& truck = players[0]->gameObject();
+        EXPECT_EQ(truck.tag(), "Truck");
+        auto* follower = truck.getComponent<game::PathFollower>();
+        ASSERT_NE(follower, nullptr);
+        ASSERT_TRUE(follower->pathSource);
+        SplinePath& route = *follower->pathSource;
+        const float length = route.length();
+        EXPECT_GE(length / kTopSpeed, kMinSeconds) << "route of " << length;
+        EXPECT_LE(length / kCruisingSpeed, kMaxSeconds) << "route of " << length;
+
+        // The companion runs on the same road, 20 to 40 units ahead, at the truck's speed.
+        const auto companions = s.findGameObjectsWithTag("FollowBox");
+        ASSERT_EQ(companions.size(), 1u);
+        auto* box = companions[0]->getComponent<game::FollowBox>();
+        auto* follower2 = companions[0]->getComponent<game::PathFollower2>();
+        ASSERT_TRUE(box && follower2 && follower2->pathSource);
+        EXPECT_EQ(box->pathFollower.get(), follower);
+        const glm::vec3 companionStart = follower2->pathSource->pointAtDistance(0, EndOfPath::Stop);
+        const float lead = route.closestDistance(companionStart);
+        EXPECT_GE(lead, 20);
+        EXPECT_LE(lead, 40);
+        EXPECT_LT(glm::distance(companionStart, route.pointAtDistance(lead, EndOfPath::Stop)), 0.5f);
+
+        // Radars the careful player can keep, a sell wall and money bales, all where the truck passes.
+        float lastHazard = 0;
+        const auto radars = s.findGameObjectsWithTag("RadarStart");
+        EXPECT_GE(radars.size(), 1u);
+        for (GameObject* r : radars) {
+            auto* value = r->getComponent<game::RadarValue>();
+            ASSERT_NE(value, nullptr);
+            EXPECT_GE(value->Limit, 60);
+            EXPECT_LE(value->Limit, 90);
+            EXPECT_LT(along(route, *r).offRoute, 0.5f) << r->name();
+            lastHazard = std::max(lastHazard, along(route, *r).distance);
+        }
+        const auto walls = s.findGameObjectsWithTag("SellWall");
+        ASSERT_EQ(walls.size(), 1u);
+        EXPECT_NE(walls[0]->getComponent<game::WallValue>(), nullptr);
+        EXPECT_LT(along(route, *walls[0]).offRoute, 0.5f);
+        lastHazard = std::max(lastHazard, along(route, *walls[0]).distance);
+        const auto bales = s.findGameObjectsWithTag("MoneyBale");
+        EXPECT_GE(bales.size(), 10u);
+        for (GameObject* b : bales) EXPECT_LT(along(route, *b).offRoute, 2.0f) << b->name() << ": the truck must drive through it";
+
+        // The finish approach comes after everything else, the line 40 to 60 units after it, on a run-out
+        // straight along world x = 0 (the run-out's steering keeps the truck within 1.6 of it).
+        const auto approaches = s.findGameObjectsWithTag("FinishAreaEnter");
+        const auto lines = s.findObjectsOfType<game::FinishCol>();
+        ASSERT_EQ(approaches.size(), 1u);
+        ASSERT_EQ(lines.size(), 1u);
+        const float approach = along(route, *approaches[0]).distance;
+        const float line = along(route, lines[0]->gameObject()).distance;
+        EXPECT_GT(approach, lastHazard);
+        EXPECT_GE(line - approach, 40);
+        EXPECT_LE(line - approach, 60);
+        EXPECT_LT(line + 10, length);
+        for (float d = approach - 10; d <= line + 10; d += 1) EXPECT_LE(std::abs(route.pointAtDistance(d).x), 1.6f) << "at " << d;
+
+        // Before the first touch, the middle and lower screen are free: a touch there starts the run.
+        const glm::vec2 screen = game->runtime->input().screenSize();
+        for (const glm::vec2 f : {glm::vec2(0.5f, 0.5f), glm::vec2(0.2f, 0.3f), glm::vec2(0.8f, 0.15f), glm::vec2(0.5f, 0.7f)})
+            for (const UiHit& hit : raycastUI(s, f * screen))
+                EXPECT_NE(hit.gameObject->getComponent<IgnoreGameUI>(), nullptr) << hit.gameObject->name() << " blocks the start touch";
+        EXPECT_NE(s.find("ScoreText"), nullptr);
+    }
+}
+
+TEST(Playthrough, ACarefulPlayerFinishesLevelsOneToThreeInOneToTwoMinutesEach) {
+    const auto data = tempFolder("play");
+    const auto trace = data / "trace.jsonl";
+    const auto run = runGame("--headless --scene 1 --autopilot --levels 3 --trace '" + trace.string() + "' --data-dir '" + data.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(trace);
+    std::map<int, double> started, finished;
+    std::vector<std::string> results;
+    for (std::string line; std::getline(in, line);) {
+        const auto e = nlohmann::json::parse(line);
+        if (e.at("event") != "state") continue;
+        const int level = e.at("level");
+        const std::string state = e.at("state");
+        if (state == "Playing" && !started.count(level)) started[level] = e.at("t");
+        if (state == "Finish" || state == "Died") {
+            finished[level] = e.at("t");
+            results.push_back(state);
+        }
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"Finish", "Finish", "Finish"}));
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_TRUE(started.count(level) && finished.count(level));
+        const double seconds = finished[level] - started[level];
+        EXPECT_GE(seconds, kMinSeconds);
+        EXPECT_LE(seconds, kMaxSeconds);
+    }
+    std::filesystem::remove_all(data);
+}
