@@ -19,8 +19,12 @@ using State = PlayerController::PlayerState;
 // A careful player taps a screen a moment after it appears, not on its first frame.
 constexpr int kReactionFrames = 12;
 // Speed readout margins under a radar's limit: lift above the first, hold again below the second.
-constexpr float kLiftMargin = 10;
-constexpr float kHoldMargin = 20;
+// One throttle step adds 3.75 to the readout, and the frame the finger lifts may still add one,
+// so lifting 12 under the limit stays under it.
+constexpr float kLiftMargin = 12;
+constexpr float kHoldMargin = 22;
+// How far ahead a radar is watched: braking from top speed to under a limit takes about 10 units.
+constexpr float kRadarLookAhead = 80;
 
 }  // namespace
 
@@ -72,12 +76,11 @@ bool Autopilot::shouldHold(const PlayerController& player) {
     const auto* follower = player.getComponent<game::PathFollower>();
     if (!follower || !follower->pathSource) return true;
     const float readout = follower->speed * 5;
-    const float lookAhead = 25 + follower->speed * 1.5f;
     bool near = false;
     float tightest = 1e9f;
     for (const game::RadarValue* radar : player.scene().findObjectsOfType<game::RadarValue>()) {
         const float ahead = follower->pathSource->closestDistance(radar->transform().position()) - follower->distance();
-        if (ahead < -3 || ahead > lookAhead) continue;
+        if (ahead < -3 || ahead > kRadarLookAhead) continue;
         near = true;
         tightest = std::min(tightest, static_cast<float>(radar->Limit));
     }

@@ -16,6 +16,7 @@ Scene::~Scene() {
     }
     // Objects before services: components may unregister from a service as they go.
     components_.clear();
+    typeIndex_.clear();
     pendingStart_.clear();
     while (!objects_.empty()) objects_.pop_back();
     sequences_.stopAll();
@@ -33,6 +34,8 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
 
 void Scene::registerComponent(Component& c) {
     components_.push_back(&c);
+    for (auto& [type, index] : typeIndex_)
+        if (index.matches(&c)) index.items.push_back(&c);
     pendingStart_.push_back(&c);
     if (awakened_ && building_ == 0 && c.gameObject().activeInHierarchy()) {
         c.awoken_ = true;
@@ -211,6 +214,7 @@ void Scene::processDestroys(double now) {
 
     auto dying = [](const Component* c) { return c->destroying_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());
+    for (auto& [type, index] : typeIndex_) std::erase_if(index.items, dying);
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dying), pendingStart_.end());
     for (auto& o : objects_) {
         if (o->destroying_) continue;
@@ -249,6 +253,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::unload() {
     }
     objects_ = std::move(rest);
     components_.clear();
+    typeIndex_.clear();
     pendingStart_.clear();
     sequences_.stopAll();
     for (auto& o : objects_) o->destroying_ = true;
@@ -259,6 +264,8 @@ void Scene::adopt(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
     for (auto& c : object->components_) {
         components_.push_back(c.get());
+        for (auto& [type, index] : typeIndex_)
+            if (index.matches(c.get())) index.items.push_back(c.get());
         if (!c->started_) pendingStart_.push_back(c.get());
     }
     objects_.push_back(std::move(object));

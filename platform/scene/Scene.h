@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -111,6 +112,17 @@ public:
     bool awakened() const { return awakened_; }
 
 private:
+    // Searches by type keep, per searched type, the components of that type in
+    // creation order, so a search costs what it finds and not the whole scene.
+    struct TypeIndex {
+        bool (*matches)(Component*) = nullptr;
+        std::vector<Component*> items;
+    };
+    template <class T>
+    const std::vector<Component*>& componentsOfType() const;
+    template <class T>
+    static T* asType(Component* c);
+
     template <class F>
     void forEachLiveComponent(F&& f);
     void destroyNow(GameObject& object);
@@ -122,6 +134,7 @@ private:
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, roots and children
     std::vector<Component*> components_;                 // creation order
+    mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;
@@ -139,11 +152,30 @@ private:
 };
 
 template <class T>
+T* Scene::asType(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
+}
+
+template <class T>
+const std::vector<Component*>& Scene::componentsOfType() const {
+    auto [it, inserted] = typeIndex_.try_emplace(std::type_index(typeid(T)));
+    if (inserted) {
+        it->second.matches = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
+        for (Component* c : components_)
+            if (it->second.matches(c)) it->second.items.push_back(c);
+    }
+    return it->second.items;
+}
+
+template <class T>
 T* Scene::findObjectOfType(bool includeInactive) const {
-    for (Component* c : components_) {
+    for (Component* c : componentsOfType<T>()) {
         if (c->isBeingDestroyed()) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        return asType<T>(c);
     }
     return nullptr;
 }
@@ -151,10 +183,10 @@ T* Scene::findObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
+    for (Component* c : componentsOfType<T>()) {
         if (c->isBeingDestroyed()) continue;
         if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.push_back(asType<T>(c));
     }
     return out;
 }

@@ -75,7 +75,17 @@ ProgressStore::ProgressStore(std::filesystem::path folder) : folder_(std::move(f
     if (!folder_.empty()) load();
 }
 
-ProgressStore::~ProgressStore() { flush(); }
+ProgressStore::~ProgressStore() {
+    flush();
+    if (writer_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        writer_.join();
+    }
+}
 
 std::filesystem::path ProgressStore::file() const { return folder_.empty() ? folder_ : folder_ / kFileName; }
 
@@ -115,13 +125,42 @@ void ProgressStore::deleteAll() {
 }
 
 void ProgressStore::tick(double now) {
-    if (!dirty_ || now - lastFlush_ < kFlushInterval) return;
+    if (backgroundFailed_.exchange(false)) dirty_ = true;  // try again with the values as they are now
+    if (!dirty_ || folder_.empty() || now - lastFlush_ < kFlushInterval) return;
     lastFlush_ = now;
-    flush();
+    std::string data = serialize();
+    dirty_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        queued_ = std::move(data);
+        if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
+    }
+    wake_.notify_all();
 }
 
-bool ProgressStore::flush() {
-    if (!dirty_ || folder_.empty()) return true;
+void ProgressStore::writerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || queued_; });
+        if (!queued_) return;  // stopping, nothing left
+        std::string data = std::move(*queued_);
+        queued_.reset();
+        writing_ = true;
+        lock.unlock();
+        const bool ok = writeFile(data);
+        lock.lock();
+        writing_ = false;
+        if (!ok) backgroundFailed_ = true;
+        wake_.notify_all();
+    }
+}
+
+void ProgressStore::waitForWrites() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return !writing_ && !queued_; });
+}
+
+std::string ProgressStore::serialize() const {
     json doc;
     doc["version"] = 1;
     doc["ints"] = json::object();
@@ -134,15 +173,39 @@ bool ProgressStore::flush() {
         else
             doc["floats"][k] = nullptr;
     }
+    return doc.dump(1) + "\n";
+}
+
+bool ProgressStore::writeFile(const std::string& data) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     std::string error;
-    if (!replaceAtomically(file(), doc.dump(1) + "\n", error)) {
+    if (!replaceAtomically(file(), data, error)) {
         spdlog::error("progress store: {}", error);
         return false;
     }
-    dirty_ = false;
     return true;
+}
+
+bool ProgressStore::flush() {
+    if (backgroundFailed_.exchange(false)) dirty_ = true;
+    if (!dirty_ || folder_.empty()) return true;
+    const std::string data = serialize();
+    {
+        // A copy still waiting is older than this one: drop it, and let a write under way finish first.
+        std::unique_lock lock(mutex_);
+        queued_.reset();
+        wake_.wait(lock, [this] { return !writing_; });
+        writing_ = true;
+    }
+    const bool ok = writeFile(data);
+    {
+        std::lock_guard lock(mutex_);
+        writing_ = false;
+    }
+    wake_.notify_all();
+    if (ok) dirty_ = false;
+    return ok;
 }
 
 void ProgressStore::load() {

@@ -4,12 +4,21 @@
 // replaced atomically, at most about once a second while it has unsaved
 // changes, and at once when `flush` is called (scene load, background, quit).
 //
+// The periodic write goes to a background thread, so the disk's flush never
+// stalls a frame; `flush` writes on the calling thread and returns once the
+// values are on the disk.
+//
 // A missing file means a fresh installation. An unreadable, truncated or
 // corrupt file is moved aside, reported once in the log, and the store starts
 // from its defaults.
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -30,11 +39,15 @@ public:
     void setFloat(const std::string& key, float value);
     void deleteAll();
 
-    // Writes if dirty and at least kFlushInterval passed since the last write.
+    // Hands a copy to the background writer if dirty and at least
+    // kFlushInterval passed since the last write.
     void tick(double nowSeconds);
     // Writes now if dirty. Returns false (and logs) when the write failed;
     // the values stay in memory and the next flush tries again.
     bool flush();
+
+    // Returns once the background writer has nothing left to write.
+    void waitForWrites();
 
     bool dirty() const { return dirty_; }
     const std::map<std::string, int>& ints() const { return ints_; }
@@ -45,6 +58,9 @@ public:
 
 private:
     void load();
+    std::string serialize() const;
+    bool writeFile(const std::string& data);
+    void writerLoop();
 
     std::filesystem::path folder_;
     std::map<std::string, int> ints_;
@@ -52,6 +68,15 @@ private:
     bool dirty_ = false;
     double lastFlush_ = -1e9;
     std::filesystem::path setAside_;
+
+    // The background writer: at most one copy waits; a newer one replaces it.
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<std::string> queued_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::atomic<bool> backgroundFailed_{false};
 };
 
 }  // namespace engine

@@ -73,12 +73,15 @@ TEST_F(StoreFolder, WritesAtMostOnceASecondWhileDirtyAndAtOnceOnFlush) {
     store.setInt("a", 1);
     store.tick(10.0);
     EXPECT_FALSE(store.dirty());
+    store.waitForWrites();
     store.setInt("a", 2);
     store.tick(10.5);
     EXPECT_TRUE(store.dirty()) << "half a second after the last write";
+    store.waitForWrites();
     EXPECT_EQ(ProgressStore(dir).getInt("a"), 1);
     store.tick(11.0);
     EXPECT_FALSE(store.dirty());
+    store.waitForWrites();
     EXPECT_EQ(ProgressStore(dir).getInt("a"), 2);
     store.setInt("a", 3);
     EXPECT_TRUE(store.flush());
