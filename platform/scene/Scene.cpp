@@ -32,10 +32,14 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
     return o;
 }
 
-void Scene::registerComponent(Component& c) {
+void Scene::track(Component& c) {
     components_.push_back(&c);
     for (auto& [type, index] : typeIndex_)
         if (index.matches(&c)) index.items.push_back(&c);
+}
+
+void Scene::registerComponent(Component& c) {
+    track(c);
     pendingStart_.push_back(&c);
     if (awakened_ && building_ == 0 && c.gameObject().activeInHierarchy()) {
         c.awoken_ = true;
@@ -263,9 +267,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::unload() {
 void Scene::adopt(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
     for (auto& c : object->components_) {
-        components_.push_back(c.get());
-        for (auto& [type, index] : typeIndex_)
-            if (index.matches(c.get())) index.items.push_back(c.get());
+        track(*c);
         if (!c->started_) pendingStart_.push_back(c.get());
     }
     objects_.push_back(std::move(object));

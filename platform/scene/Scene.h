@@ -123,6 +123,9 @@ private:
     template <class T>
     static T* asType(Component* c);
 
+    // Adds a component to the creation-order list and to every type index.
+    void track(Component& c);
+
     template <class F>
     void forEachLiveComponent(F&& f);
     void destroyNow(GameObject& object);
