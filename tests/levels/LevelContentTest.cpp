@@ -51,7 +51,11 @@ protected:
         o.dataDir = data;
         game = app::makeGame(o);
     }
-    void TearDown() override { std::filesystem::remove_all(data); }
+    // The game goes first: its store may still be writing into the folder.
+    void TearDown() override {
+        game.reset();
+        std::filesystem::remove_all(data);
+    }
 
     // Loads build index `n` and runs its first frame (creation and first-frame hooks, the layout).
     Scene& open(int n) {
