@@ -1,6 +1,7 @@
 #include "anim/Animator.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "render/MeshRenderer.h"
 #include "scene/GameObject.h"

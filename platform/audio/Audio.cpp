@@ -1,6 +1,7 @@
 #include "audio/Audio.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {

@@ -1,6 +1,7 @@
 #include "path/PathComponents.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "path/SplinePath.h"

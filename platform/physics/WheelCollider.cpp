@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <nlohmann/json.hpp>
 
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"

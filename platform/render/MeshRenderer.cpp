@@ -1,6 +1,7 @@
 #include "render/MeshRenderer.h"
 
 #include <glm/ext/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

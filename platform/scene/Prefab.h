@@ -4,11 +4,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <string>
 
 namespace engine {
 
@@ -16,11 +13,7 @@ class GameObject;
 class Scene;
 class Transform;
 
-struct Prefab {
-    std::string name;
-    std::filesystem::path file;
-    nlohmann::json root;  // the object description, already checked when it was loaded
-};
+struct Prefab;  // what the scene loader read from the prefab file
 using PrefabRef = std::shared_ptr<const Prefab>;
 
 // Creates a copy of the template in `scene`. Position and rotation are world

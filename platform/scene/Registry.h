@@ -8,12 +8,16 @@
 //   }
 //
 // The list drives scene-file loading and the error messages that name a field.
+// Only the scene loader parses JSON, so this header declares the codecs
+// against the forward-declared value type and keeps their bodies in
+// FieldCodecs.cpp: a component's header does not pull in the parser.
 #include <glm/glm.hpp>
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -93,88 +97,73 @@ using Color = glm::vec4;
 namespace fieldcodec {
 
 std::string describe(const nlohmann::json& v);
+void readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, const char* what);
+// The path of a reference field; nothing for null (the field stays unset).
+std::optional<std::string> objectPath(const nlohmann::json& j);
+// The items of a list field; throws unless `j` is a list.
+size_t listSize(const nlohmann::json& j);
+const nlohmann::json& listItem(const nlohmann::json& j, size_t index);
 
 template <class V>
 struct Codec;
 
+// The plain value types; their readers are in FieldCodecs.cpp.
 template <>
 struct Codec<int> {
     static constexpr const char* name = "int";
-    static void read(const nlohmann::json& j, int& out, FieldContext&) {
-        if (!j.is_number_integer()) throw FieldError("expected a whole number, got " + describe(j));
-        const auto v = j.get<long long>();
-        if (v < INT32_MIN || v > INT32_MAX) throw FieldError("the number " + j.dump() + " does not fit a 32-bit int");
-        out = static_cast<int>(v);
-    }
+    static void read(const nlohmann::json& j, int& out, FieldContext& ctx);
 };
 template <>
 struct Codec<float> {
     static constexpr const char* name = "float";
-    static void read(const nlohmann::json& j, float& out, FieldContext&) {
-        if (!j.is_number()) throw FieldError("expected a number, got " + describe(j));
-        out = j.get<float>();
-    }
+    static void read(const nlohmann::json& j, float& out, FieldContext& ctx);
 };
 template <>
 struct Codec<bool> {
     static constexpr const char* name = "bool";
-    static void read(const nlohmann::json& j, bool& out, FieldContext&) {
-        if (!j.is_boolean()) throw FieldError("expected true or false, got " + describe(j));
-        out = j.get<bool>();
-    }
+    static void read(const nlohmann::json& j, bool& out, FieldContext& ctx);
 };
 template <>
 struct Codec<std::string> {
     static constexpr const char* name = "string";
-    static void read(const nlohmann::json& j, std::string& out, FieldContext&) {
-        if (!j.is_string()) throw FieldError("expected a text, got " + describe(j));
-        out = j.get<std::string>();
-    }
+    static void read(const nlohmann::json& j, std::string& out, FieldContext& ctx);
 };
-void readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, const char* what);
 template <>
 struct Codec<glm::vec2> {
     static constexpr const char* name = "vec2";
-    static void read(const nlohmann::json& j, glm::vec2& out, FieldContext&) { readFloats(j, &out.x, 2, 2, "[x, y]"); }
+    static void read(const nlohmann::json& j, glm::vec2& out, FieldContext& ctx);
 };
 template <>
 struct Codec<glm::vec3> {
     static constexpr const char* name = "vec3";
-    static void read(const nlohmann::json& j, glm::vec3& out, FieldContext&) {
-        readFloats(j, &out.x, 3, 3, "[x, y, z]");
-    }
+    static void read(const nlohmann::json& j, glm::vec3& out, FieldContext& ctx);
 };
 // Colours: [r, g, b], [r, g, b, a] (0 … 1) or "#rrggbb" / "#rrggbbaa".
 template <>
 struct Codec<glm::vec4> {
     static constexpr const char* name = "color";
-    static void read(const nlohmann::json& j, glm::vec4& out, FieldContext&);
+    static void read(const nlohmann::json& j, glm::vec4& out, FieldContext& ctx);
 };
 template <>
 struct Codec<PrefabRef> {
     static constexpr const char* name = "prefab";
-    static void read(const nlohmann::json& j, PrefabRef& out, FieldContext& ctx) {
-        if (!j.is_string()) throw FieldError("expected a prefab name, got " + describe(j));
-        out = ctx.prefab(j.get<std::string>());
-    }
+    static void read(const nlohmann::json& j, PrefabRef& out, FieldContext& ctx);
 };
 template <>
 struct Codec<Ref<GameObject>> {
     static constexpr const char* name = "object";
-    static void read(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx) {
-        if (j.is_null()) return;
-        if (!j.is_string()) throw FieldError("expected an object path, got " + describe(j));
-        ctx.deferObjectRef(j.get<std::string>(), [&out](GameObject& o) { out = &o; });
-    }
+    static void read(const nlohmann::json& j, Ref<GameObject>& out, FieldContext& ctx);
 };
 template <>
 struct Codec<Ref<Transform>> {
     static constexpr const char* name = "transform";
-    static void read(const nlohmann::json& j, Ref<Transform>& out, FieldContext& ctx) {
-        if (j.is_null()) return;
-        if (!j.is_string()) throw FieldError("expected an object path, got " + describe(j));
-        ctx.deferObjectRef(j.get<std::string>(), [&out](GameObject& o) { out = &o.transform(); });
-    }
+    static void read(const nlohmann::json& j, Ref<Transform>& out, FieldContext& ctx);
+};
+// {"object": path, "component": type, "action": name}
+template <>
+struct Codec<ActionBinding> {
+    static constexpr const char* name = "action";
+    static void read(const nlohmann::json& j, ActionBinding& out, FieldContext& ctx);
 };
 // A reference to a component of type T on the object at a path.
 template <class T>
@@ -182,10 +171,9 @@ template <class T>
 struct Codec<Ref<T>> {
     static constexpr const char* name = "component";
     static void read(const nlohmann::json& j, Ref<T>& out, FieldContext& ctx) {
-        if (j.is_null()) return;
-        if (!j.is_string()) throw FieldError("expected an object path, got " + describe(j));
-        const std::string path = j.get<std::string>();
-        ctx.deferObjectRef(path, [&out, path](GameObject& o) {
+        const auto path = objectPath(j);
+        if (!path) return;
+        ctx.deferObjectRef(*path, [&out, path = *path](GameObject& o) {
             T* c = o.getComponent<T>();
             if (!c) throw FieldError("the object '" + path + "' has no component of the field's type");
             out = c;
@@ -207,23 +195,17 @@ template <class V>
 struct Codec<std::vector<V>> {
     static constexpr const char* name = "list";
     static void read(const nlohmann::json& j, std::vector<V>& out, FieldContext& ctx) {
-        if (!j.is_array()) throw FieldError("expected a list, got " + describe(j));
+        const size_t count = listSize(j);
         out.clear();
-        out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.resize(count);
+        for (size_t i = 0; i < count; ++i) {
             try {
-                Codec<V>::read(j[i], out[i], ctx);
+                Codec<V>::read(listItem(j, i), out[i], ctx);
             } catch (const FieldError& e) {
                 throw FieldError("item " + std::to_string(i) + ": " + e.what());
             }
         }
     }
-};
-
-template <>
-struct Codec<ActionBinding> {
-    static constexpr const char* name = "action";
-    static void read(const nlohmann::json& j, ActionBinding& out, FieldContext& ctx);
 };
 
 }  // namespace fieldcodec

@@ -1,80 +1,17 @@
 #include "scene/SceneLoader.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "log/Log.h"
+#include "scene/PrefabData.h"
 #include "scene/Runtime.h"
 #include "scene/Scene.h"
 
 namespace engine {
 
 using nlohmann::json;
-
-namespace fieldcodec {
-
-std::string describe(const json& v) {
-    switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean (" + v.dump() + ")";
-        case json::value_t::string: return "a text (" + v.dump() + ")";
-        case json::value_t::number_float: return "a number with a fraction (" + v.dump() + ")";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "a whole number (" + v.dump() + ")";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "an unsupported value";
-    }
-}
-
-void readFloats(const json& j, float* out, size_t minCount, size_t maxCount, const char* what) {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
-        throw FieldError(std::string("expected ") + what + ", got " + describe(j));
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) throw FieldError(std::string("expected ") + what + ", item " + std::to_string(i) + " is " + describe(j[i]));
-        out[i] = j[i].get<float>();
-    }
-}
-
-void Codec<glm::vec4>::read(const json& j, glm::vec4& out, FieldContext&) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        const bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                        s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        if (!ok) throw FieldError("expected a colour like \"#ff8800\", got " + describe(j));
-        auto channel = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
-        out = {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
-        return;
-    }
-    out.a = 1.0f;
-    readFloats(j, &out.x, 3, 4, "a colour [r, g, b] or [r, g, b, a]");
-}
-
-void Codec<ActionBinding>::read(const json& j, ActionBinding& out, FieldContext& ctx) {
-    const char* form = "expected {\"object\": path, \"component\": type, \"action\": name}";
-    if (!j.is_object() || !j.contains("object") || !j.contains("component") || !j.contains("action") ||
-        !j["object"].is_string() || !j["component"].is_string() || !j["action"].is_string())
-        throw FieldError(std::string(form) + ", got " + describe(j));
-    const std::string typeName = j["component"].get<std::string>();
-    const std::string actionName = j["action"].get<std::string>();
-    const ComponentType* type = ctx.registry().find(typeName);
-    if (!type) throw FieldError("unknown component '" + typeName + "' in an action");
-    const ActionInfo* action = type->action(actionName);
-    if (!action) throw FieldError("the component '" + typeName + "' has no action '" + actionName + "'");
-    const std::string path = j["object"].get<std::string>();
-    ctx.deferObjectRef(path, [&out, type, action, path, typeName](GameObject& o) {
-        for (const auto& c : o.components()) {
-            if (c->type() == type) {
-                out.target = c.get();
-                out.action = action;
-                return;
-            }
-        }
-        throw FieldError("the object '" + path + "' has no component '" + typeName + "'");
-    });
-}
-
-}  // namespace fieldcodec
 
 json parseJsonText(const std::string& text, const std::string& sourceName) {
     try {

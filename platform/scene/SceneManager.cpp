@@ -1,5 +1,7 @@
 #include "scene/SceneManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "log/Log.h"
 #include "scene/Runtime.h"
 #include "scene/Scene.h"

@@ -55,13 +55,7 @@ namespace fieldcodec {
 template <>
 struct Codec<TextAlign> {
     static constexpr const char* name = "alignment";
-    static void read(const nlohmann::json& j, TextAlign& out, FieldContext&) {
-        const std::string s = j.is_string() ? j.get<std::string>() : "";
-        if (s == "left") out = TextAlign::Left;
-        else if (s == "center") out = TextAlign::Center;
-        else if (s == "right") out = TextAlign::Right;
-        else throw FieldError("expected \"left\", \"center\" or \"right\", got " + describe(j));
-    }
+    static void read(const nlohmann::json& j, TextAlign& out, FieldContext& ctx);
 };
 }  // namespace fieldcodec
 

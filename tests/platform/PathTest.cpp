@@ -3,6 +3,8 @@
 // placed along a route.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "path/PathComponents.h"
 #include "path/SplinePath.h"
 #include "scene/SceneLoader.h"

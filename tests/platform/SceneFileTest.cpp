@@ -2,6 +2,7 @@
 // of bad file gives.
 #include <gtest/gtest.h>
 
+#include "scene/PrefabData.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"
 #include "support/TempAssets.h"
