@@ -188,8 +188,13 @@ bool ProgressStore::writeFile(const std::string& data) {
 }
 
 bool ProgressStore::flush() {
+    if (folder_.empty()) return true;
+    if (!dirty_) {
+        // The latest values may still be on their way to disk from the periodic write.
+        waitForWrites();
+    }
     if (backgroundFailed_.exchange(false)) dirty_ = true;
-    if (!dirty_ || folder_.empty()) return true;
+    if (!dirty_) return true;
     const std::string data = serialize();
     {
         // A copy still waiting is older than this one: drop it, and let a write under way finish first.

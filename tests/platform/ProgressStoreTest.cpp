@@ -88,6 +88,19 @@ TEST_F(StoreFolder, WritesAtMostOnceASecondWhileDirtyAndAtOnceOnFlush) {
     EXPECT_EQ(ProgressStore(dir).getInt("a"), 3);
 }
 
+// Going to the background right after a periodic write was handed to the
+// writer: the flush must not return before those values are on disk.
+TEST_F(StoreFolder, AFlushWaitsForThePeriodicWriteUnderWay) {
+    ProgressStore store(dir);
+    for (int round = 1; round <= 20; ++round) {
+        store.setInt("round", round);
+        store.tick(10.0 * round);
+        ASSERT_FALSE(store.dirty());
+        ASSERT_TRUE(store.flush());
+        ASSERT_EQ(ProgressStore(dir).getInt("round"), round);
+    }
+}
+
 TEST_F(StoreFolder, ADamagedFileIsKeptAsideReportedAndTheStoreStartsFromDefaults) {
     const struct {
         const char* what;
