@@ -60,6 +60,7 @@ void Runtime::setPaused(bool paused) {
     paused_ = paused;
     if (Scene* scene = scenes_.activeScene()) scene->notifyPause(paused);
     if (paused) store_->flush();
+    else time_.resumeAfterPause();
 }
 
 void Runtime::shutdown() {
