@@ -3,6 +3,7 @@
 #include "CargoPoint.h"
 #include "CoinsManager.h"
 #include "CoinsManagerFinish.h"
+#include "MoneyPoint.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ void registerCargoComponents(engine::ComponentRegistry& registry) {
     registry.add<CargoPoint>("CargoPoint");
     registry.add<CoinsManager>("CoinsManager");
     registry.add<CoinsManagerFinish>("CoinsManagerFinish");
+    registry.add<MoneyPoint>("MoneyPoint");
 }
 
 }  // namespace game
