@@ -6,6 +6,7 @@
 #include "CoinsManagerFinish.h"
 #include "LoadingArea.h"
 #include "MoneyParticles.h"
+#include "MoneyPoint.h"
 #include "StarCoinManager.h"
 #include "StoreExit.h"
 #include "UnLoadingArea.h"
@@ -25,6 +26,7 @@ void registerCargoComponents(engine::ComponentRegistry& registry) {
     registry.add<CoinsManagerFinish>("CoinsManagerFinish");
     registry.add<PSControl>("PSControl");
     registry.add<ParticleCollector>("ParticleCollector");
+    registry.add<MoneyPoint>("MoneyPoint");
 }
 
 }  // namespace game

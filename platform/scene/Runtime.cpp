@@ -11,6 +11,7 @@ Runtime::Runtime(const ComponentRegistry& registry, RuntimeSetup setup)
       assetDir_(std::move(setup.assetDir)),
       ownStore_(setup.store ? nullptr : std::make_unique<ProgressStore>()),
       store_(setup.store ? setup.store : ownStore_.get()),
+      seed_(setup.seed),
       loader_(*this, registry, assetDir_ / "prefabs"),
       scenes_(*this) {}
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input/Input.h"
+#include "random/Random.h"
 #include "scene/Registry.h"
 #include "scene/SceneLoader.h"
 #include "scene/SceneManager.h"
@@ -39,6 +40,7 @@ public:
 struct RuntimeSetup {
     std::filesystem::path assetDir;  // holds scenes/ and prefabs/; may be empty in tests
     ProgressStore* store = nullptr;  // null: an in-memory store owned by the runtime
+    uint64_t seed = Random::kDefaultSeed;  // every scene's random source starts from it
 };
 
 class Runtime {
@@ -56,6 +58,9 @@ public:
     const ComponentRegistry& registry() const { return registry_; }
     Scene* activeScene() const { return scenes_.activeScene(); }
     const std::filesystem::path& assetDir() const { return assetDir_; }
+    uint64_t seed() const { return seed_; }
+    // Scenes made from now on start their random source from `seed`.
+    void setSeed(uint64_t seed) { seed_ = seed; }
 
     // Loads assets/scenes/build.json; throws SceneLoadError if it is unreadable.
     void loadBuildList();
@@ -81,6 +86,7 @@ private:
     std::filesystem::path assetDir_;
     std::unique_ptr<ProgressStore> ownStore_;
     ProgressStore* store_;
+    uint64_t seed_;
     Time time_;
     Input input_;
     SceneLoader loader_;

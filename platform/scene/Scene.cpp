@@ -8,7 +8,7 @@
 namespace engine {
 
 Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
-    : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+    : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex), random_(runtime.seed()) {}
 
 Scene::~Scene() {
     if (!unloading_) {

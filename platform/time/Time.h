@@ -15,6 +15,8 @@ public:
     float fixedDeltaTime() const { return kFixedDeltaTime; }
     double time() const { return inFixedStep_ ? fixedTime_ : time_; }
     double fixedTime() const { return fixedTime_; }
+    // The time of the frame under way, also inside a physics step.
+    double frameTime() const { return time_; }
     uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 

@@ -114,3 +114,97 @@ TEST_F(Sequences, ManyOverlappingSequencesEachResumeOnce) {
     EXPECT_EQ(w.scene().sequences().liveCount(), 0u);
     EXPECT_EQ(gFramesAlive, 0);
 }
+
+TEST_F(Sequences, AHandleStopsOnlyItsOwnSequenceAndIsHarmlessAfterwards) {
+    Waiter& w = waiter();
+    SequenceHandle first = w.startSequence(w.wait(0.1f));
+    SequenceHandle second = w.startSequence(w.wait(0.1f));
+    EXPECT_TRUE(first.running());
+    first.stop();
+    EXPECT_FALSE(first.running());
+    EXPECT_TRUE(second.running());
+    EXPECT_EQ(gFramesAlive, 1) << "the stopped sequence's frame is freed at once";
+    rt.frames(10);
+    EXPECT_EQ(w.resumedOnFrame.size(), 1u) << "only the other sequence resumed";
+    EXPECT_FALSE(second.running()) << "a finished sequence is no longer running";
+    second.stop();
+    first.stop();
+    SequenceHandle none;
+    none.stop();
+    EXPECT_FALSE(none.running());
+}
+
+TEST_F(Sequences, AHandleOutlivesItsOwnerSafely) {
+    Waiter& w = waiter();
+    SequenceHandle h = w.startSequence(w.wait(1.0f));
+    w.scene().destroy(w.gameObject());
+    rt.frames(1);
+    EXPECT_FALSE(h.running());
+    h.stop();
+    rt.activate([](Scene& s) { s.createObject("other"); }, "next", 1);
+    h.stop();
+    EXPECT_FALSE(h.running());
+}
+
+namespace {
+
+struct SelfStopper : Component {
+    SequenceHandle mine;
+    int steps = 0;
+    Sequence loop() {
+        while (true) {
+            ++steps;
+            if (steps == 3) mine.stop();
+            co_await nextFrame();
+        }
+    }
+};
+
+struct Gate : Component {
+    bool open = false;
+    int checks = 0;
+    uint64_t passedOnFrame = 0;
+    Sequence waitForGate() {
+        co_await waitUntil([this] {
+            ++checks;
+            return open;
+        });
+        passedOnFrame = time().frameCount();
+    }
+};
+
+}  // namespace
+
+TEST_F(Sequences, ASequenceMayStopItselfThroughItsHandle) {
+    Scene& s = rt.activate([](Scene& s) { s.createObject("w").addComponent<SelfStopper>(); });
+    auto& c = *s.findObjectOfType<SelfStopper>();
+    c.mine = c.startSequence(c.loop());
+    rt.frames(10);
+    EXPECT_EQ(c.steps, 3);
+    EXPECT_FALSE(c.mine.running());
+}
+
+TEST_F(Sequences, WaitUntilGoesOnTheFirstFrameTheConditionHolds) {
+    Scene& s = rt.activate([](Scene& s) { s.createObject("g").addComponent<Gate>(); });
+    auto& g = *s.findObjectOfType<Gate>();
+    rt.frames(1);
+    g.open = true;  // already true: the wait still lasts until the next frame
+    g.startSequence(g.waitForGate());
+    EXPECT_EQ(g.checks, 0);
+    const uint64_t f = rt.runtime().time().frameCount();
+    rt.frames(1);
+    EXPECT_EQ(g.passedOnFrame, f + 1);
+
+    g.open = false;
+    g.passedOnFrame = 0;
+    g.checks = 0;
+    g.startSequence(g.waitForGate());
+    rt.frames(5);
+    EXPECT_EQ(g.passedOnFrame, 0u);
+    EXPECT_EQ(g.checks, 5) << "tested once a frame";
+    g.open = true;
+    const uint64_t opened = rt.runtime().time().frameCount();
+    rt.frames(3);
+    EXPECT_EQ(g.passedOnFrame, opened + 1);
+    EXPECT_EQ(g.checks, 6) << "not tested again once it passed";
+}
