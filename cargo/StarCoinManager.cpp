@@ -6,7 +6,14 @@ namespace game {
 
 void StarCoinManager::start() {
     if (!cam) cam = engine::Camera::main(scene());
-    // Later moves of the counter are not followed: the stars fly to where it stood.
+    startSequence(captureTarget());
+}
+
+// The interface is laid out at the end of the first frame, so the counter's
+// place is read right after it. Later moves of the counter are not followed:
+// the stars fly to where it stood then.
+engine::Sequence StarCoinManager::captureTarget() {
+    co_await engine::nextFrame();
     if (target) screenPos3D = {target->transform().position().x, target->transform().position().y, 0};
 }
 

@@ -37,7 +37,9 @@ public:
     }
 
 private:
-    glm::vec3 screenPos3D{0};  // the counter's screen point, captured at the first frame
+    engine::Sequence captureTarget();
+
+    glm::vec3 screenPos3D{0};  // the counter's screen point, once the first layout has placed it
 };
 
 }  // namespace game

@@ -39,10 +39,11 @@ public:
 
     static void fields(engine::FieldList<UnLoadingArea>& f);
 
-private:
-    void OutputTime();
     // Whether the shelf grid still has a slot for the next step.
     bool slotLeft() const;
+
+private:
+    void OutputTime();
     void starArrived();
     engine::Sequence wait01(engine::Ref<engine::GameObject> truck);
     engine::Sequence wait();
