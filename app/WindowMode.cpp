@@ -85,14 +85,19 @@ int runWindow(Game& game, const Options& options) {
             }
             float dt = clock.tick();
             if (screenshot) dt = fixedStep;
+            // A screenshot run draws only the frame it saves: the game does not
+            // read what was drawn, so the frames before it come out the same.
+            const bool draw = !screenshot || runtime.time().time() + dt >= options.at - 1e-6;
+            if (!draw) runtime.removeStage(renderer);
             runtime.frame(dt);
+            if (!draw) runtime.addStage(renderer);
             if (first) {
                 first = false;
                 spdlog::info("first frame after {:.0f} ms",
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
             if (screenshot && runtime.time().time() >= options.at - 1e-9) return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
-            window.swap();
+            if (draw) window.swap();
         }
         return 0;
     } catch (const std::exception& e) {
