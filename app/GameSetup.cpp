@@ -6,12 +6,15 @@
 #include "core/CoreComponents.h"
 #include "demo/DemoComponents.h"
 #include "driving/DrivingComponents.h"
+#include "effects/EffectsComponents.h"
 #include "hazards/HazardsComponents.h"
 #include "levels/LevelsComponents.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
 #include "physics/PhysicsComponents.h"
 #include "physics/PhysicsStage.h"
+#include "publisher/PublisherComponents.h"
+#include "publisher/Quorvelle.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
 #include "tween/Tweens.h"
@@ -35,6 +38,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     game::registerHazardsComponents(registry);
     game::registerLevelsComponents(registry);
     game::registerCargoComponents(registry);
+    game::registerEffectsComponents(registry);
+    game::registerPublisherComponents(registry);
 }
 
 std::unique_ptr<Game> makeGame(const Options& options) {
@@ -45,6 +50,7 @@ std::unique_ptr<Game> makeGame(const Options& options) {
     engine::RuntimeSetup setup;
     setup.assetDir = options.assets ? *options.assets : std::filesystem::path(TRUCKGAME_ASSET_DIR);
     setup.store = game->store.get();
+    if (options.seed) setup.seed = *options.seed;
     engine::setAudioClipFolder(std::filesystem::path(TRUCKGAME_GENERATED_DIR) / "audio");
     game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
     game->runtime->addStage(engine::physicsStage());
@@ -71,6 +77,8 @@ bool loadFirstScene(Game& game, const Options& options, std::string& error) {
         return false;
     }
     scenes.activatePending();
+    // The publisher's start-up hook runs once, after the first scene.
+    if (engine::Scene* first = scenes.activeScene()) game::Quorvelle::InitializeOnLoad(*first);
     return true;
 }
 

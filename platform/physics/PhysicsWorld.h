@@ -56,6 +56,9 @@ public:
     // Every collider that overlaps the sphere, each once.
     std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, LayerMask layers = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
+    // The same into `out` (cleared first), so a query made every frame keeps its storage.
+    void overlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out, LayerMask layers = kAllLayers,
+                       QueryTriggers triggers = QueryTriggers::Collide);
 
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(glm::vec3 g);
