@@ -2,6 +2,7 @@
 
 #include "GameManager.h"
 #include "PlayerController.h"
+#include "SaveNotice.h"
 #include "SceneValues.h"
 #include "ScoreManager.h"
 #include "SoundManager.h"
@@ -15,6 +16,7 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
     registry.add<GameManager>("GameManager");
     registry.add<ScoreManager>("ScoreManager");
     registry.add<SoundManager>("SoundManager");
+    registry.add<SaveNotice>("SaveNotice");
 }
 
 }  // namespace game
