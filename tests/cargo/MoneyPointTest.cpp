@@ -38,12 +38,12 @@ protected:
         p.runtime().scenes().unloadAll();
         engine::setAudioOutput(nullptr);
     }
-    void open(const std::string& name, int price, int money, float x = 0, int mask = -1) {
+    void open(const std::string& name, int price, int money, float x = 0, const std::string& mask = "4294967295") {
         store().setInt(name, price);
         store().setInt("Money", money);
         std::string json = kPoint;
         json.replace(json.find("%NAME%"), 6, name);
-        json.replace(json.find("%MASK%"), 6, std::to_string(mask));
+        json.replace(json.find("%MASK%"), 6, mask);
         json.replace(json.find("%X%"), 3, std::to_string(x));
         const auto file = assets.write("scenes/Point.json", json);
         ASSERT_TRUE(p.runtime().scenes().loadSceneFile(file)) << p.runtime().scenes().lastError();
@@ -165,7 +165,7 @@ TEST_F(Paying, LeavingStopsThePaymentAtOnceAndOnlyTheMasksLayersCount) {
     run(0.5);
     EXPECT_EQ(store().getInt("NewTruck01"), paid);
 
-    open("NewTruck02", 1000, 1200, 0, ~(1 << 3));  // every layer but the character's
+    open("NewTruck02", 1000, 1200, 0, "[0, 1, 2, 4, 5]");  // not the character's layer 3
     run(2);
     EXPECT_TRUE(point()->isfull) << "the trigger volume sees the character";
     EXPECT_EQ(store().getInt("NewTruck02"), 1000) << "the pay sphere does not";
@@ -188,9 +188,16 @@ TEST(MoneyPointName, MustNotBeEmptyNorOneOfTheGamesProgressKeys) {
               "'Money' is one of the game's progress keys; a money point needs a key of its own");
 }
 
-TEST_F(Paying, APointNamedAfterAProgressKeyTakesNothing) {
-    open("TotalScore", 500, 1200);
-    run(2);
-    EXPECT_EQ(store().getInt("TotalScore"), 500);
-    EXPECT_EQ(store().getInt("Money"), 1200);
+TEST_F(Paying, TheSceneLoaderRejectsAPointNamedAfterAProgressKey) {
+    std::string json = kPoint;
+    json.replace(json.find("%NAME%"), 6, "TotalScore");
+    json.replace(json.find("%MASK%"), 6, "1");
+    json.replace(json.find("%X%"), 3, "0");
+    const auto file = assets.write("scenes/Point.json", json);
+    EXPECT_FALSE(p.runtime().scenes().loadSceneFile(file));
+    const std::string& error = p.runtime().scenes().lastError();
+    EXPECT_NE(error.find("Point.json: object 'Point' component 'MoneyPoint' field 'ObjName': 'TotalScore' is one of the game's "
+                         "progress keys"),
+              std::string::npos)
+        << error;
 }
