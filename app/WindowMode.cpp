@@ -10,6 +10,7 @@
 #include "log/Log.h"
 #include "render/Png.h"
 #include "render/gl/GlRenderer.h"
+#include "window/LifecycleWatch.h"
 #include "window/Window.h"
 
 #ifndef TRUCKGAME_FONT_FILE
@@ -44,6 +45,9 @@ int runWindow(Game& game, const Options& options) {
         config.width = options.windowWidth;
         config.height = options.windowHeight;
         engine::Window window(config);
+        engine::LifecycleWatch lifecycle(runtime);
+        // Held while this loop touches the runtime; let go while the frame is shown.
+        std::unique_lock runtimeLock(lifecycle.runtimeLock());
         engine::MixerOutput audio;
         engine::setAudioOutput(&audio);
         engine::GlRenderer renderer(TRUCKGAME_FONT_FILE);
@@ -70,7 +74,7 @@ int runWindow(Game& game, const Options& options) {
         const bool screenshot = options.screenshot.has_value();
         const float fixedStep = 1.0f / 60.0f;
         auto last = Clock::now();
-        bool first = true, wasPaused = false;
+        bool first = true, wasPaused = false, resumed = false;
         while (window.pumpEvents(runtime)) {
             if (runtime.paused() != wasPaused) {
                 wasPaused = runtime.paused();
@@ -79,10 +83,13 @@ int runWindow(Game& game, const Options& options) {
             if (wasPaused) {
                 window.waitWhilePaused(runtime);
                 last = Clock::now();
+                resumed = true;
                 continue;
             }
             const auto now = Clock::now();
-            const float dt = screenshot ? fixedStep : std::chrono::duration<float>(now - last).count();
+            // The first frame after coming back is a fresh start: the time away is not caught up.
+            const float dt = screenshot || resumed ? fixedStep : std::chrono::duration<float>(now - last).count();
+            resumed = false;
             last = now;
             runtime.frame(dt);
             if (first) {
@@ -91,7 +98,9 @@ int runWindow(Game& game, const Options& options) {
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
             if (screenshot && runtime.time().time() >= options.at - 1e-9) return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+            runtimeLock.unlock();
             window.swap();
+            runtimeLock.lock();
         }
         return 0;
     } catch (const std::exception& e) {
