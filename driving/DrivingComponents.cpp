@@ -3,6 +3,7 @@
 #include "CameraSwitcher.h"
 #include "CarController.h"
 #include "PathFollower.h"
+#include "RouteProgress.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
     registry.add<FollowBox>("FollowBox");
     registry.add<CarController>("CarController");
     registry.add<CameraSwitcher>("CameraSwitcher");
+    registry.add<RouteProgress>("RouteProgress");
 }
 
 }  // namespace game
