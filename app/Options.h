@@ -32,6 +32,7 @@ struct Options {
     int windowWidth = 720, windowHeight = 1280;  // window mode: the window's size in points
     std::optional<std::filesystem::path> screenshot;  // window mode: a PNG of the frame at `at`, then exit
     double at = 0;
+    std::optional<std::filesystem::path> layout;  // with a screenshot: the interface's layout at that frame, as JSON
 };
 
 // Throws UsageError with a one-line message on a bad argument.

@@ -10,16 +10,21 @@ void MoneyPopup::launch(glm::vec2 screenPoint, int amount) {
     text->setText(fmt::format("+${}", amount));
     colour_ = text->color();
     from_ = screenPoint;
-    startTime_ = time().time();
-    flying_ = true;
+    launched_ = true;
     place(0);
 }
 
 void MoneyPopup::update() {
-    if (!flying_) return;
+    if (!launched_) return;
+    // The flight is timed from the frame it was launched in, even when a
+    // physics step launched it.
     const double now = time().time();
+    if (!timing_) {
+        timing_ = true;
+        startTime_ = now;
+    }
     if (now >= startTime_ + flightTime) {
-        flying_ = false;
+        launched_ = false;
         scene().destroy(gameObject());
         return;
     }

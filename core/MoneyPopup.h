@@ -26,7 +26,8 @@ private:
 
     glm::vec2 from_{0};
     double startTime_ = 0;
-    bool flying_ = false;
+    bool launched_ = false;
+    bool timing_ = false;
     engine::Color colour_{1};
 };
 
