@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "GameSetup.h"
+#include "LayoutReport.h"
 #include "Options.h"
 #include "PlayInput.h"
 #include "audio/MixerOutput.h"
@@ -100,7 +101,13 @@ int runWindow(Game& game, const Options& options) {
                 spdlog::info("first frame after {:.0f} ms",
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
-            if (screenshot && runtime.time().time() >= options.at - 1e-9) return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+            if (screenshot && runtime.time().time() >= options.at - 1e-9) {
+                if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error)) {
+                    std::cerr << "truckgame: " << error << "\n";
+                    return 1;
+                }
+                return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+            }
             if (draw) {
                 runtimeLock.unlock();
                 window.swap();
