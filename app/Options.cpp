@@ -40,9 +40,12 @@ Playing by script, in either mode:
                         <seconds> down|move|up <x> <y>  (pixels of a 1080x1920
                         portrait screen, origin top-left)
   --autopilot           play as a careful player: tap start, hold to drive, lift
-                        before a radar that the speed would break, press the
+                        before a radar that the speed would break and for
+                        pedestrians, crossing traffic and trains, press the
                         finish screen's continue button, retry after a crash
   --reward              with --autopilot: take the finish screen's tripled reward
+  --reckless            with --autopilot: hold the finger down the whole run,
+                        whatever is ahead (the run ends at the first hazard)
 
 Window mode:
   --window-size WxH     the window's size (default 720x1280, portrait 9:16)
@@ -114,6 +117,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.autopilot = true;
         } else if (a == "--reward") {
             o.reward = true;
+        } else if (a == "--reckless") {
+            o.reckless = true;
         } else if (a == "--levels") {
             const int k = number<int>(a, value());
             if (k < 1) throw UsageError("--levels expects 1 or more");
@@ -139,6 +144,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     const bool headlessOnly = o.frames || o.seconds || o.report || o.levels || o.trace;
     if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --report, --levels and --trace need --headless");
     if (o.reward && !o.autopilot) throw UsageError("--reward goes with --autopilot");
+    if (o.reckless && !o.autopilot) throw UsageError("--reckless goes with --autopilot");
     if (o.autopilot && o.input) throw UsageError("--autopilot and --input cannot be used together");
     if (o.screenshot && o.headless) throw UsageError("--screenshot needs the window mode (drop --headless)");
     if (atGiven && !o.screenshot) throw UsageError("--at needs --screenshot");
