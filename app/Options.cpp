@@ -49,6 +49,8 @@ Window mode:
   --screenshot FILE     write a PNG of the frame at --at seconds of game time,
                         then exit (frames step at a fixed 60 a second)
   --at SECONDS          when to take the screenshot (default 0: the first frame)
+  --layout FILE         with --screenshot: also write the interface's layout at
+                        that frame as JSON (rectangles of every screen element)
 
 Everywhere:
   --data-dir DIR        where the progress store lives (default: the per-user
@@ -122,6 +124,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.seed = number<uint64_t>(a, value());
         } else if (a == "--screenshot") {
             o.screenshot = value();
+        } else if (a == "--layout") {
+            o.layout = value();
         } else if (a == "--at") {
             const double s = number<double>(a, value());
             if (!(s >= 0) || !std::isfinite(s)) throw UsageError("--at expects 0 or more seconds");
@@ -138,6 +142,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.autopilot && o.input) throw UsageError("--autopilot and --input cannot be used together");
     if (o.screenshot && o.headless) throw UsageError("--screenshot needs the window mode (drop --headless)");
     if (atGiven && !o.screenshot) throw UsageError("--at needs --screenshot");
+    if (o.layout && !o.screenshot) throw UsageError("--layout needs --screenshot");
     if (windowSizeGiven && o.headless) throw UsageError("--window-size needs the window mode (drop --headless)");
     return o;
 }

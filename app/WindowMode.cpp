@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "GameSetup.h"
+#include "LayoutReport.h"
 #include "Options.h"
 #include "PlayInput.h"
 #include "audio/MixerOutput.h"
@@ -11,6 +12,7 @@
 #include "render/Png.h"
 #include "render/gl/GlRenderer.h"
 #include "time/FrameClock.h"
+#include "window/LifecycleWatch.h"
 #include "window/Window.h"
 
 #ifndef TRUCKGAME_FONT_FILE
@@ -45,6 +47,9 @@ int runWindow(Game& game, const Options& options) {
         config.width = options.windowWidth;
         config.height = options.windowHeight;
         engine::Window window(config);
+        engine::LifecycleWatch lifecycle(runtime);
+        // Held while this loop touches the runtime; let go while the frame is shown.
+        std::unique_lock runtimeLock(lifecycle.runtimeLock());
         engine::MixerOutput audio;
         engine::setAudioOutput(&audio);
         engine::GlRenderer renderer(TRUCKGAME_FONT_FILE);
@@ -96,8 +101,18 @@ int runWindow(Game& game, const Options& options) {
                 spdlog::info("first frame after {:.0f} ms",
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
-            if (screenshot && runtime.time().time() >= options.at - 1e-9) return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
-            if (draw) window.swap();
+            if (screenshot && runtime.time().time() >= options.at - 1e-9) {
+                if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error)) {
+                    std::cerr << "truckgame: " << error << "\n";
+                    return 1;
+                }
+                return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+            }
+            if (draw) {
+                runtimeLock.unlock();
+                window.swap();
+                runtimeLock.lock();
+            }
         }
         return 0;
     } catch (const std::exception& e) {
