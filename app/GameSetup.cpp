@@ -6,14 +6,18 @@
 #include "core/CoreComponents.h"
 #include "demo/DemoComponents.h"
 #include "driving/DrivingComponents.h"
+#include "effects/EffectsComponents.h"
 #include "hazards/HazardsComponents.h"
 #include "levels/LevelsComponents.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
 #include "physics/PhysicsComponents.h"
 #include "physics/PhysicsStage.h"
+#include "publisher/PublisherComponents.h"
+#include "publisher/Quorvelle.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
+#include "system/ProgressFile.h"
 #include "tween/Tweens.h"
 
 #ifndef TRUCKGAME_ASSET_DIR
@@ -35,16 +39,24 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     game::registerHazardsComponents(registry);
     game::registerLevelsComponents(registry);
     game::registerCargoComponents(registry);
+    game::registerEffectsComponents(registry);
+    game::registerPublisherComponents(registry);
 }
 
 std::unique_ptr<Game> makeGame(const Options& options) {
     auto game = std::make_unique<Game>();
     registerGameComponents(game->registry);
     const std::filesystem::path dataDir = options.dataDir ? *options.dataDir : engine::defaultDataFolder();
-    game->store = std::make_unique<engine::ProgressStore>(dataDir);
+    // Progress that would silently live in memory only is lost at quit: no folder is an error.
+    if (dataDir.empty())
+        throw std::runtime_error(options.dataDir ? "--data-dir needs a folder where the progress can be saved"
+                                                 : "the platform names no per-user data folder for the progress (" +
+                                                       engine::dataFolderError() + "); give one with --data-dir DIR");
+    game->store = std::make_unique<engine::ProgressStore>(engine::progressFileIn(dataDir));
     engine::RuntimeSetup setup;
     setup.assetDir = options.assets ? *options.assets : std::filesystem::path(TRUCKGAME_ASSET_DIR);
     setup.store = game->store.get();
+    if (options.seed) setup.seed = *options.seed;
     engine::setAudioClipFolder(std::filesystem::path(TRUCKGAME_GENERATED_DIR) / "audio");
     game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
     game->runtime->addStage(engine::physicsStage());
@@ -71,6 +83,8 @@ bool loadFirstScene(Game& game, const Options& options, std::string& error) {
         return false;
     }
     scenes.activatePending();
+    // The publisher's start-up hook runs once, after the first scene.
+    if (engine::Scene* first = scenes.activeScene()) game::Quorvelle::InitializeOnLoad(*first);
     return true;
 }
 

@@ -56,6 +56,8 @@ Everywhere:
   --data-dir DIR        where the progress store lives (default: the per-user
                         data folder)
   --assets DIR          the assets folder (default: the one the game was built from)
+  --seed N              seed of the scenes' random numbers (default: a fixed seed,
+                        so runs repeat)
   --help                show this text
 )";
 }
@@ -118,6 +120,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.levels = k;
         } else if (a == "--trace") {
             o.trace = value();
+        } else if (a == "--seed") {
+            o.seed = number<uint64_t>(a, value());
         } else if (a == "--screenshot") {
             o.screenshot = value();
         } else if (a == "--layout") {

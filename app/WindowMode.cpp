@@ -11,6 +11,7 @@
 #include "log/Log.h"
 #include "render/Png.h"
 #include "render/gl/GlRenderer.h"
+#include "time/FrameClock.h"
 #include "window/Window.h"
 
 #ifndef TRUCKGAME_FONT_FILE
@@ -70,7 +71,8 @@ int runWindow(Game& game, const Options& options) {
         // A screenshot run steps at a fixed 60 frames a second, so it shows the same frame every time.
         const bool screenshot = options.screenshot.has_value();
         const float fixedStep = 1.0f / 60.0f;
-        auto last = Clock::now();
+        engine::FrameClock clock;
+        clock.tick();
         bool first = true, wasPaused = false;
         while (window.pumpEvents(runtime)) {
             if (runtime.paused() != wasPaused) {
@@ -79,12 +81,11 @@ int runWindow(Game& game, const Options& options) {
             }
             if (wasPaused) {
                 window.waitWhilePaused(runtime);
-                last = Clock::now();
+                clock.restart();
                 continue;
             }
-            const auto now = Clock::now();
-            const float dt = screenshot ? fixedStep : std::chrono::duration<float>(now - last).count();
-            last = now;
+            float dt = clock.tick();
+            if (screenshot) dt = fixedStep;
             // A screenshot run draws only the frame it saves: the game does not
             // read what was drawn, so the frames before it come out the same.
             const bool draw = !screenshot || runtime.time().time() + dt >= options.at - 1e-6;

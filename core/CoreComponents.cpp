@@ -4,6 +4,7 @@
 #include "GameManager.h"
 #include "MoneyPopup.h"
 #include "PlayerController.h"
+#include "SaveNotice.h"
 #include "RadarFlash.h"
 #include "SceneValues.h"
 #include "ScoreManager.h"
@@ -19,6 +20,7 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
     registry.add<GameManager>("GameManager");
     registry.add<ScoreManager>("ScoreManager");
     registry.add<SoundManager>("SoundManager");
+    registry.add<SaveNotice>("SaveNotice");
     registry.add<RadarFlash>("RadarFlash");
     registry.add<CaughtSpeedText>("CaughtSpeedText");
     registry.add<MoneyPopups>("MoneyPopups");

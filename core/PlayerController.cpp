@@ -180,7 +180,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         SpawnDecal(RightPrefab);
     }
     if (met.compareTag("MoneyBale")) {
-        spdlog::info("degdi");
+        spdlog::debug("degdi");
         if (!ScoreManager::intance) return;
         ScoreManager::intance->inreaseMoney(kMoneyBaleValue);
         met.setActive(false);
