@@ -12,6 +12,7 @@
 #include "render/Png.h"
 #include "render/gl/GlRenderer.h"
 #include "time/FrameClock.h"
+#include "window/LifecycleWatch.h"
 #include "window/Window.h"
 
 #ifndef TRUCKGAME_FONT_FILE
@@ -46,6 +47,9 @@ int runWindow(Game& game, const Options& options) {
         config.width = options.windowWidth;
         config.height = options.windowHeight;
         engine::Window window(config);
+        engine::LifecycleWatch lifecycle(runtime);
+        // Held while this loop touches the runtime; let go while the frame is shown.
+        std::unique_lock runtimeLock(lifecycle.runtimeLock());
         engine::MixerOutput audio;
         engine::setAudioOutput(&audio);
         engine::GlRenderer renderer(TRUCKGAME_FONT_FILE);
@@ -104,7 +108,11 @@ int runWindow(Game& game, const Options& options) {
                 }
                 return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
             }
-            if (draw) window.swap();
+            if (draw) {
+                runtimeLock.unlock();
+                window.swap();
+                runtimeLock.lock();
+            }
         }
         return 0;
     } catch (const std::exception& e) {

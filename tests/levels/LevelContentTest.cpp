@@ -30,7 +30,7 @@ namespace {
 constexpr float kTopSpeed = 25;
 constexpr float kCruisingSpeed = 20;
 constexpr float kMinSeconds = 60, kMaxSeconds = 120;
-constexpr int kLevelCount = game::FinishCol::kLastLevel;
+constexpr int kLevelCount = game::FinishCol::kLastLevel;  // build indices 1 to 19; the garage comes after them
 
 std::filesystem::path tempFolder(const std::string& tag) {
     auto dir = std::filesystem::temp_directory_path() / ("truckgame-levels-" + std::to_string(::getpid()) + "-" + tag);
