@@ -17,6 +17,7 @@
 #include "publisher/Quorvelle.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
+#include "system/ProgressFile.h"
 #include "tween/Tweens.h"
 
 #ifndef TRUCKGAME_ASSET_DIR
@@ -46,7 +47,12 @@ std::unique_ptr<Game> makeGame(const Options& options) {
     auto game = std::make_unique<Game>();
     registerGameComponents(game->registry);
     const std::filesystem::path dataDir = options.dataDir ? *options.dataDir : engine::defaultDataFolder();
-    game->store = std::make_unique<engine::ProgressStore>(dataDir);
+    // Progress that would silently live in memory only is lost at quit: no folder is an error.
+    if (dataDir.empty())
+        throw std::runtime_error(options.dataDir ? "--data-dir needs a folder where the progress can be saved"
+                                                 : "the platform names no per-user data folder for the progress (" +
+                                                       engine::dataFolderError() + "); give one with --data-dir DIR");
+    game->store = std::make_unique<engine::ProgressStore>(engine::progressFileIn(dataDir));
     engine::RuntimeSetup setup;
     setup.assetDir = options.assets ? *options.assets : std::filesystem::path(TRUCKGAME_ASSET_DIR);
     setup.store = game->store.get();

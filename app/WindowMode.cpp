@@ -4,12 +4,15 @@
 #include <iostream>
 
 #include "GameSetup.h"
+#include "LayoutReport.h"
 #include "Options.h"
 #include "PlayInput.h"
 #include "audio/MixerOutput.h"
 #include "log/Log.h"
 #include "render/Png.h"
 #include "render/gl/GlRenderer.h"
+#include "time/FrameClock.h"
+#include "window/LifecycleWatch.h"
 #include "window/Window.h"
 
 #ifndef TRUCKGAME_FONT_FILE
@@ -44,6 +47,9 @@ int runWindow(Game& game, const Options& options) {
         config.width = options.windowWidth;
         config.height = options.windowHeight;
         engine::Window window(config);
+        engine::LifecycleWatch lifecycle(runtime);
+        // Held while this loop touches the runtime; let go while the frame is shown.
+        std::unique_lock runtimeLock(lifecycle.runtimeLock());
         engine::MixerOutput audio;
         engine::setAudioOutput(&audio);
         engine::GlRenderer renderer(TRUCKGAME_FONT_FILE);
@@ -69,7 +75,8 @@ int runWindow(Game& game, const Options& options) {
         // A screenshot run steps at a fixed 60 frames a second, so it shows the same frame every time.
         const bool screenshot = options.screenshot.has_value();
         const float fixedStep = 1.0f / 60.0f;
-        auto last = Clock::now();
+        engine::FrameClock clock;
+        clock.tick();
         bool first = true, wasPaused = false;
         while (window.pumpEvents(runtime)) {
             if (runtime.paused() != wasPaused) {
@@ -78,20 +85,34 @@ int runWindow(Game& game, const Options& options) {
             }
             if (wasPaused) {
                 window.waitWhilePaused(runtime);
-                last = Clock::now();
+                clock.restart();
                 continue;
             }
-            const auto now = Clock::now();
-            const float dt = screenshot ? fixedStep : std::chrono::duration<float>(now - last).count();
-            last = now;
+            float dt = clock.tick();
+            if (screenshot) dt = fixedStep;
+            // A screenshot run draws only the frame it saves: the game does not
+            // read what was drawn, so the frames before it come out the same.
+            const bool draw = !screenshot || runtime.time().time() + dt >= options.at - 1e-6;
+            if (!draw) runtime.removeStage(renderer);
             runtime.frame(dt);
+            if (!draw) runtime.addStage(renderer);
             if (first) {
                 first = false;
                 spdlog::info("first frame after {:.0f} ms",
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
-            if (screenshot && runtime.time().time() >= options.at - 1e-9) return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
-            window.swap();
+            if (screenshot && runtime.time().time() >= options.at - 1e-9) {
+                if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error)) {
+                    std::cerr << "truckgame: " << error << "\n";
+                    return 1;
+                }
+                return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+            }
+            if (draw) {
+                runtimeLock.unlock();
+                window.swap();
+                runtimeLock.lock();
+            }
         }
         return 0;
     } catch (const std::exception& e) {

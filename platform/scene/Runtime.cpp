@@ -28,6 +28,8 @@ void Runtime::frame(float deltaSeconds) {
 
     Scene* scene = scenes_.activeScene();
     if (scene) {
+        // Every wait started from here on, whatever hook starts it, is measured from this frame.
+        scene->beginFrame(time_.frameTime(), time_.frameCount());
         for (FrameStage* s : stages_) s->beforeFrame(*scene);
         while (time_.nextFixedStep()) {
             scene->runPendingStarts();
@@ -58,6 +60,7 @@ void Runtime::setPaused(bool paused) {
     paused_ = paused;
     if (Scene* scene = scenes_.activeScene()) scene->notifyPause(paused);
     if (paused) store_->flush();
+    else time_.resumeAfterPause();
 }
 
 void Runtime::shutdown() {

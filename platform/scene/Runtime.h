@@ -1,7 +1,8 @@
 #pragma once
 // The game loop shared by the window and the headless harness. One frame:
 //   1. input (sources queue events, then touches get their phases)
-//   2. fixed steps of 0.02 s (at most 0.333 s of catch-up), each: start hooks,
+//   2. fixed steps of 0.02 s (at most 0.333 s of catch-up; the first frame after
+//      a pause lasts as long as the last one before it), each: start hooks,
 //      physics-step hooks, then the stages' fixed step (physics and its
 //      trigger and collision hooks)
 //   3. start hooks, frame hooks, timed sequences, the stages' update (tweens)

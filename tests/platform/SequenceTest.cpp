@@ -208,3 +208,66 @@ TEST_F(Sequences, WaitUntilGoesOnTheFirstFrameTheConditionHolds) {
     EXPECT_EQ(g.passedOnFrame, opened + 1);
     EXPECT_EQ(g.checks, 6) << "not tested again once it passed";
 }
+
+namespace {
+
+// Starts one wait from the hook named by `from`, on the frame `onFrame`.
+struct StartsFromAHook : Component {
+    enum class From { Update, FixedUpdate, LateUpdate } from = From::Update;
+    uint64_t onFrame = 0, startedOn = 0, endedOn = 0;
+    float wait = 0;  // 0: one frame
+    void update() override { maybeStart(From::Update); }
+    void fixedUpdate() override { maybeStart(From::FixedUpdate); }
+    void lateUpdate() override { maybeStart(From::LateUpdate); }
+    void maybeStart(From hook) {
+        if (hook != from || startedOn || time().frameCount() < onFrame) return;
+        startedOn = time().frameCount();
+        startSequence(run());
+    }
+    Sequence run() {
+        if (wait > 0) co_await seconds(wait);
+        else co_await nextFrame();
+        endedOn = time().frameCount();
+    }
+};
+
+}  // namespace
+
+TEST(SequenceClock, AWaitCountsFromTheFrameItStartsInWhateverHookStartsIt) {
+    using From = StartsFromAHook::From;
+    const struct {
+        From from;
+        float wait;
+        int fps;
+        uint64_t frames;
+    } cases[] = {
+        {From::Update, 0.0f, 60, 1},    {From::FixedUpdate, 0.0f, 60, 1}, {From::LateUpdate, 0.0f, 60, 1},
+        {From::Update, 0.5f, 60, 30},   {From::FixedUpdate, 0.5f, 60, 30}, {From::LateUpdate, 0.5f, 60, 30},
+        {From::Update, 0.5f, 30, 15},   {From::FixedUpdate, 0.2f, 30, 6},  {From::Update, 0.25f, 50, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hook " << static_cast<int>(c.from) << ", " << c.wait << " s at " << c.fps << " fps");
+        TestRuntime rt;
+        Scene& s = rt.activate([](Scene& s) { s.createObject("w").addComponent<StartsFromAHook>(); });
+        auto& w = *s.findObjectOfType<StartsFromAHook>();
+        w.from = c.from;
+        w.wait = c.wait;
+        w.onFrame = 10;
+        rt.frames(200, 1.0f / static_cast<float>(c.fps));
+        ASSERT_NE(w.startedOn, 0u);
+        EXPECT_EQ(w.endedOn, w.startedOn + c.frames);
+    }
+}
+
+TEST(SequenceClock, ASceneLoadedBetweenFramesCountsItsFirstWaitsFromTheFrameJustRun) {
+    TestRuntime rt;
+    rt.activate([](Scene&) {});
+    rt.frames(100);
+    Scene& s = rt.activate([](Scene& s) { s.createObject("w").addComponent<Waiter>(); });
+    auto& w = *s.findObjectOfType<Waiter>();
+    w.startSequence(w.wait(0.5f));
+    rt.frames(29);
+    EXPECT_FALSE(w.finished);
+    rt.frames(1);
+    EXPECT_TRUE(w.finished);
+}
