@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of the game binary.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -32,6 +33,9 @@ struct Options {
     int windowWidth = 720, windowHeight = 1280;  // window mode: the window's size in points
     std::optional<std::filesystem::path> screenshot;  // window mode: a PNG of the frame at `at`, then exit
     double at = 0;
+    std::optional<uint64_t> seed;  // the scenes' random sources; a fixed seed without it
+    std::optional<std::filesystem::path> record;  // write the session's time steps and touches
+    std::optional<std::filesystem::path> replay;  // run a recorded session again
 };
 
 // Throws UsageError with a one-line message on a bad argument.

@@ -179,7 +179,7 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         SpawnDecal(RightPrefab);
     }
     if (met.compareTag("MoneyBale")) {
-        spdlog::info("degdi");
+        spdlog::debug("degdi");
         if (!ScoreManager::intance) return;
         ScoreManager::intance->inreaseMoney(10);
         met.setActive(false);

@@ -2,7 +2,15 @@
 
 #include "CameraSwitcher.h"
 #include "CarController.h"
+#include "CarDrive.h"
+#include "DynamicStick.h"
+#include "EasySuspension.h"
+#include "JoyStick.h"
 #include "PathFollower.h"
+#include "PlayerRotation.h"
+#include "RearWheelDrive.h"
+#include "VehicleRotation.h"
+#include "WheelMovement.h"
 
 namespace game {
 
@@ -12,6 +20,14 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
     registry.add<FollowBox>("FollowBox");
     registry.add<CarController>("CarController");
     registry.add<CameraSwitcher>("CameraSwitcher");
+    registry.add<VehicleRotation>("VehicleRotation");
+    registry.add<EasySuspension>("EasySuspension");
+    registry.add<WheelMovement>("WheelMovement");
+    registry.add<RearWheelDrive>("RearWheelDrive");
+    registry.add<CarDrive>("CarDrive");
+    registry.add<PlayerRotation>("PlayerRotation");
+    registry.add<DynamicStick>("DynamicStick");
+    registry.add<JoyStick>("JoyStick");
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@ class Runtime;
 class Time;
 class Input;
 class ProgressStore;
+class Random;
 struct ComponentType;
 class Collider;
 struct Collision;
@@ -32,6 +33,8 @@ public:
     const Time& time() const;
     Input& input() const;
     ProgressStore& store() const;
+    // The scene's random source: game code draws its random numbers here only.
+    Random& random() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -40,8 +43,9 @@ public:
     template <class T>
     T* getComponent() const;
 
-    // Starts a timed sequence owned by this component; it runs at once up to its first wait.
-    void startSequence(Sequence sequence);
+    // Starts a timed sequence owned by this component; it runs at once up to its
+    // first wait. The handle stops that one sequence.
+    SequenceHandle startSequence(Sequence sequence);
     void stopAllSequences();
 
     // The registered type this component was created as, or null for a type

@@ -145,6 +145,24 @@ void Codec<glm::vec2>::read(const json& j, glm::vec2& out, FieldContext&) { read
 
 void Codec<glm::vec3>::read(const json& j, glm::vec3& out, FieldContext&) { readFloats(j, &out.x, 3, 3, "[x, y, z]"); }
 
+void Codec<LayerMask>::read(const json& j, LayerMask& out, FieldContext&) {
+    if (j.is_number_integer()) {
+        const auto v = j.get<long long>();
+        if (v < 0 || v > UINT32_MAX) throw FieldError("the layer mask " + j.dump() + " does not fit 32 bits (0 … 4294967295)");
+        out = static_cast<uint32_t>(v);
+        return;
+    }
+    if (!j.is_array()) throw FieldError("expected a layer mask: a list of layers [0 … 31] or a whole number, got " + describe(j));
+    uint32_t bits = 0;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const json& l = j[i];
+        if (!l.is_number_integer() || l.get<long long>() < 0 || l.get<long long>() > 31)
+            throw FieldError("item " + std::to_string(i) + ": expected a layer 0 … 31, got " + describe(l));
+        bits |= 1u << l.get<unsigned>();
+    }
+    out = bits;
+}
+
 void Codec<PrefabRef>::read(const json& j, PrefabRef& out, FieldContext& ctx) {
     if (!j.is_string()) throw FieldError("expected a prefab name, got " + describe(j));
     out = ctx.prefab(j.get<std::string>());

@@ -11,6 +11,7 @@ Runtime::Runtime(const ComponentRegistry& registry, RuntimeSetup setup)
       assetDir_(std::move(setup.assetDir)),
       ownStore_(setup.store ? nullptr : std::make_unique<ProgressStore>()),
       store_(setup.store ? setup.store : ownStore_.get()),
+      seed_(setup.seed),
       loader_(*this, registry, assetDir_ / "prefabs"),
       scenes_(*this) {}
 
@@ -27,6 +28,8 @@ void Runtime::frame(float deltaSeconds) {
 
     Scene* scene = scenes_.activeScene();
     if (scene) {
+        // Every wait started from here on, whatever hook starts it, is measured from this frame.
+        scene->beginFrame(time_.frameTime(), time_.frameCount());
         for (FrameStage* s : stages_) s->beforeFrame(*scene);
         while (time_.nextFixedStep()) {
             scene->runPendingStarts();
@@ -57,6 +60,7 @@ void Runtime::setPaused(bool paused) {
     paused_ = paused;
     if (Scene* scene = scenes_.activeScene()) scene->notifyPause(paused);
     if (paused) store_->flush();
+    else time_.resumeAfterPause();
 }
 
 void Runtime::shutdown() {

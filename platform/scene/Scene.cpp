@@ -8,7 +8,10 @@
 namespace engine {
 
 Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
-    : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+    : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex), random_(runtime.seed()) {
+    // A scene made between frames (a load, a test fixture) measures its first waits from the frame just run.
+    sequences_.beginFrame(runtime.time().frameTime(), runtime.time().frameCount());
+}
 
 Scene::~Scene() {
     if (!unloading_) {

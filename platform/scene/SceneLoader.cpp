@@ -180,6 +180,16 @@ public:
                 fail(x.where, "key '" + x.key + "': " + e.what());
             }
         }
+        // A template's values may be completed by the scene that places it, so
+        // components are checked where a copy is made, not in the template.
+        if (templateCheck) return;
+        for (const auto& v : validations_) {
+            try {
+                v.type->validate(*v.component);
+            } catch (const FieldError& e) {
+                fail(v.where, v.type->name, e.field(), e.what());
+            }
+        }
     }
 
     // FieldContext
@@ -247,7 +257,10 @@ private:
             Component* target = nullptr;
             for (const auto& existing : obj.components())
                 if (existing->type() == type) target = existing.get();
-            if (!target) target = &obj.attach(loader_.registry_.create(*type));
+            if (!target) {
+                target = &obj.attach(loader_.registry_.create(*type));
+                if (type->validate) validations_.push_back({target, type, path});
+            }
             currentRoot_ = root;
             currentPath_ = path;
             currentComponent_ = typeName;
@@ -293,9 +306,16 @@ private:
         std::string where;
     };
 
+    struct Validation {
+        const Component* component;
+        const ComponentType* type;
+        std::string where;
+    };
+
     SceneLoader& loader_;
     Scene& scene_;
     std::string source_;
+    std::vector<Validation> validations_;
     std::vector<Deferred> deferred_;
     std::vector<Extra> extras_;
     GameObject* currentRoot_ = nullptr;

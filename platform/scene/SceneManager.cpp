@@ -146,6 +146,8 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
     ++activations_;
     for (auto& o : kept) active_->adopt(std::move(o));
     runtime_.notifySceneActivated(*active_);
+    // Creation hooks run at the end of this frame; their waits count from it.
+    active_->beginFrame(runtime_.time().frameTime(), runtime_.time().frameCount());
     active_->awakeAll();
 }
 
