@@ -134,7 +134,8 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
         kept = active_->unload();
         active_.reset();
     }
-    runtime_.store().flush();
+    // The writer thread saves what the old scene left; pause and quit still wait for the disk.
+    runtime_.store().saveInBackground();
     active_ = std::move(scene);
     ++activations_;
     for (auto& o : kept) active_->adopt(std::move(o));
