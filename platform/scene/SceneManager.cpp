@@ -48,13 +48,60 @@ int SceneManager::activeSceneBuildIndex() const { return active_ ? active_->buil
 std::unique_ptr<Scene> SceneManager::prepare(const std::filesystem::path& file, const std::string& name, int buildIndex) {
     auto scene = std::make_unique<Scene>(runtime_, name, buildIndex);
     try {
-        runtime_.loader().buildSceneFile(*scene, file);
+        runtime_.loader().buildScene(*scene, *parsed(file), file.string());
     } catch (const std::exception& e) {
         lastError_ = e.what();
         spdlog::error("cannot load the scene '{}': {}", name, e.what());
         return nullptr;
     }
     return scene;
+}
+
+namespace {
+
+// What identifies a file's contents cheaply: its time of writing and size.
+bool fileStamp(const std::filesystem::path& file, std::filesystem::file_time_type& written, uintmax_t& bytes) {
+    std::error_code e1, e2;
+    written = std::filesystem::last_write_time(file, e1);
+    bytes = std::filesystem::file_size(file, e2);
+    return !e1 && !e2;
+}
+
+}  // namespace
+
+void SceneManager::prefetch(const std::filesystem::path& file) {
+    Parsed p;
+    if (!fileStamp(file, p.written, p.bytes)) return;  // the load will say what is wrong
+    if (auto it = parsed_.find(file); it != parsed_.end() && it->second.written == p.written && it->second.bytes == p.bytes) return;
+    p.doc = std::async(std::launch::async, [file] { return std::make_shared<const nlohmann::json>(parseJsonFile(file)); }).share();
+    parsed_[file] = std::move(p);
+}
+
+std::shared_ptr<const nlohmann::json> SceneManager::parsed(const std::filesystem::path& file) {
+    std::filesystem::file_time_type written;
+    uintmax_t bytes = 0;
+    if (fileStamp(file, written, bytes)) {
+        auto it = parsed_.find(file);
+        // Waiting for a parse under way keeps the load on the frame it was asked for.
+        if (it != parsed_.end() && it->second.written == written && it->second.bytes == bytes) return it->second.doc.get();
+    }
+    return std::make_shared<const nlohmann::json>(parseJsonFile(file));
+}
+
+void SceneManager::keepParsedFor(int buildIndex) {
+    std::map<std::filesystem::path, Parsed> kept;
+    if (buildIndex < 0) {  // a file outside the build list: nothing to foresee
+        parsed_.clear();
+        return;
+    }
+    for (int i : {buildIndex, buildIndex + 1}) {
+        if (i < 0 || i >= static_cast<int>(build_.files.size())) continue;
+        const auto& file = build_.files[static_cast<size_t>(i)];
+        if (auto it = parsed_.find(file); it != parsed_.end()) kept[file] = std::move(it->second);
+    }
+    parsed_ = std::move(kept);
+    for (int i : {buildIndex, buildIndex + 1})
+        if (i >= 0 && i < static_cast<int>(build_.files.size())) prefetch(build_.files[static_cast<size_t>(i)]);
 }
 
 bool SceneManager::requestIndex(int buildIndex, std::shared_ptr<AsyncSceneLoad> handle) {
@@ -141,10 +188,13 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
         kept = active_->unload();
         active_.reset();
     }
-    runtime_.store().flush();
+    // The writer thread saves what the old scene left; pause and quit still wait for the disk.
+    runtime_.store().saveInBackground();
     active_ = std::move(scene);
     ++activations_;
     for (auto& o : kept) active_->adopt(std::move(o));
+    // The next level, or this one again, will load from a file already parsed.
+    keepParsedFor(active_->buildIndex());
     runtime_.notifySceneActivated(*active_);
     // Creation hooks run at the end of this frame; their waits count from it.
     active_->beginFrame(runtime_.time().frameTime(), runtime_.time().frameCount());
