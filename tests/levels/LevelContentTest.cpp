@@ -31,6 +31,7 @@ namespace {
 constexpr float kTopSpeed = 25;
 constexpr float kCruisingSpeed = 20;
 constexpr float kMinSeconds = 60, kMaxSeconds = 120;
+constexpr int kLevelCount = game::FinishCol::kLastLevel;  // build indices 1 to 19; the garage comes after them
 
 std::filesystem::path tempFolder(const std::string& tag) {
     auto dir = std::filesystem::temp_directory_path() / ("truckgame-levels-" + std::to_string(::getpid()) + "-" + tag);
@@ -87,7 +88,7 @@ OnRoute along(SplinePath& route, const GameObject& o) {
 TEST(BuildScenes, EveryOneLoadsAndRunsHeadless) {
     const auto data = tempFolder("load");
     const int count = buildSceneCount();
-    ASSERT_EQ(count, 20) << "the start scene and 19 levels";
+    ASSERT_EQ(count, 21) << "the start scene, 19 levels and the garage";
     for (int n = 0; n < count; ++n) {
         const auto run = runGame("--headless --scene " + std::to_string(n) + " --frames 30 --data-dir '" + data.string() + "'");
         EXPECT_EQ(run.exitCode, 0) << "scene " << n << ": " << run.output;
@@ -96,8 +97,7 @@ TEST(BuildScenes, EveryOneLoadsAndRunsHeadless) {
 }
 
 TEST_F(Levels, EachLevelHasItsPartsOnTheRouteAndTakesOneToTwoMinutes) {
-    const int count = buildSceneCount();
-    for (int n = 1; n < count; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         Scene& s = open(n);
         const auto players = s.findObjectsOfType<game::PlayerController>();
@@ -205,13 +205,21 @@ TEST(Playthrough, ACarefulPlayerFinishesLevelsOneToThreeInOneToTwoMinutesEach) {
     const auto run = runGame("--headless --scene 1 --autopilot --levels 3 --trace '" + trace.string() + "' --data-dir '" + data.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(trace);
-    std::map<int, double> started, finished;
+    // A store's unloading holds the truck in Prepare until the next touch;
+    // standing there is not driving, so those spells do not count.
+    std::map<int, double> started, finished, held, heldSince;
     std::vector<std::string> results;
     for (std::string line; std::getline(in, line);) {
         const auto e = nlohmann::json::parse(line);
         if (e.at("event") != "state") continue;
         const int level = e.at("level");
         const std::string state = e.at("state");
+        const double t = e.at("t");
+        if (heldSince.count(level)) {
+            held[level] += t - heldSince[level];
+            heldSince.erase(level);
+        }
+        if (state == "Prepare" && started.count(level) && !finished.count(level)) heldSince[level] = t;
         if (state == "Playing" && !started.count(level)) started[level] = e.at("t");
         if (state == "Finish" || state == "Died") {
             finished[level] = e.at("t");
@@ -222,7 +230,7 @@ TEST(Playthrough, ACarefulPlayerFinishesLevelsOneToThreeInOneToTwoMinutesEach) {
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_TRUE(started.count(level) && finished.count(level));
-        const double seconds = finished[level] - started[level];
+        const double seconds = finished[level] - started[level] - held[level];
         EXPECT_GE(seconds, kMinSeconds);
         EXPECT_LE(seconds, kMaxSeconds);
     }

@@ -40,6 +40,16 @@ public:
         return std::count_if(lines_.begin(), lines_.end(),
                              [&](const Line& l) { return l.level == level && l.text.rfind(prefix, 0) == 0; });
     }
+    // Lines, at any level, that hold `part`.
+    long count(const std::string& part) const {
+        return std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text.find(part) != std::string::npos; });
+    }
+    // Everything caught, one line after another, for a failing test's message.
+    std::string all() const {
+        std::string out;
+        for (const auto& l : lines_) out += l.text + "\n";
+        return out;
+    }
     bool mentions(const std::string& part) const {
         return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text.find(part) != std::string::npos; });
     }
