@@ -19,6 +19,7 @@
 #include "core/SceneValues.h"
 #include "driving/PathFollower.h"
 #include "hazards/FinishCol.h"
+#include "hazards/LevelRules.h"
 #include "scene/Scene.h"
 #include "support/RunGame.h"
 #include "ui/Button.h"
@@ -170,6 +171,16 @@ TEST_F(Levels, EachLevelHasItsPartsOnTheRouteAndTakesOneToTwoMinutes) {
             for (const UiHit& hit : raycastUI(s, f * screen))
                 EXPECT_NE(hit.gameObject->getComponent<IgnoreGameUI>(), nullptr) << hit.gameObject->name() << " blocks the start touch";
         EXPECT_NE(s.find("ScoreText"), nullptr);
+    }
+}
+
+TEST_F(Levels, EveryBuildSceneMeetsTheHazardRules) {
+    // Full pedestrian lists, exits that point at a CrossWalk, trains with two signs, spawners
+    // with four templates and a despawn trigger at the end of every path.
+    const int count = buildSceneCount();
+    for (int n = 0; n < count; ++n) {
+        SCOPED_TRACE("scene " + std::to_string(n));
+        for (const std::string& problem : game::hazardLevelProblems(open(n))) ADD_FAILURE() << problem;
     }
 }
 
