@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "GameSetup.h"
+#include "LayoutReport.h"
 #include "Options.h"
 #include "PlayInput.h"
 #include "Recording.h"
@@ -140,6 +141,10 @@ int runWindow(Game& game, const Options& options) {
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
             if (screenshot && runtime.time().time() >= options.at - 1e-9) {
+                if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error)) {
+                    std::cerr << "truckgame: " << error << "\n";
+                    return 1;
+                }
                 const bool saved = saveScreenshot(renderer, *options.screenshot);
                 return report() && saved ? 0 : 1;
             }

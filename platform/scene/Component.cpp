@@ -18,9 +18,12 @@ Input& Component::input() const { return runtime().input(); }
 ProgressStore& Component::store() const { return runtime().store(); }
 Random& Component::random() const { return owner_->scene().random(); }
 
+void Component::refreshLive() { live_ = started_ && enabled_ && !destroying_ && owner_->activeInHierarchy(); }
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    refreshLive();
     if (!awoken_ || !owner_->activeInHierarchy() || destroying_) return;
     if (enabled && !enabledNotified_) {
         enabledNotified_ = true;

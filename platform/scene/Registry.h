@@ -271,7 +271,11 @@ public:
     void add(std::string name) {
         auto type = std::make_unique<ComponentType>();
         type->name = name;
-        type->create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+        type->create = [] {
+            auto c = std::make_unique<C>();
+            c->frameHooks_ = Component::frameHooksOf<C>();
+            return std::unique_ptr<Component>(std::move(c));
+        };
         if constexpr (requires(FieldList<C>& f) { C::fields(f); }) {
             FieldList<C> list(*type);
             C::fields(list);

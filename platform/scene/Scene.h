@@ -132,7 +132,8 @@ private:
     void track(Component& c);
 
     template <class F>
-    void forEachLiveComponent(F&& f);
+    static void runPass(const std::vector<Component*>& list, F&& f);
+    void clearHookLists();
     void destroyNow(GameObject& object);
     void runDestroyHooks(GameObject& object);
     void markDestroying(GameObject& object);
@@ -142,6 +143,8 @@ private:
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, roots and children
     std::vector<Component*> components_;                 // creation order
+    // Per frame hook, in creation order: only the components whose type writes it.
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroyObjects_;
