@@ -40,6 +40,14 @@ int runHeadless(Game& game, const Options& options) {
         }
     }
     RunObserver observer(runtime, options.trace ? &traceFile : nullptr);
+    // After every other input, so the recording holds all of it.
+    std::optional<Recorder> recorder;
+    try {
+        if (options.record) recorder.emplace(runtime, *options.record, options.scene, options.sceneFile);
+    } catch (const RecordingError& e) {
+        std::cerr << "truckgame: " << e.what() << "\n";
+        return 1;
+    }
 
     std::string error;
     if (!loadFirstScene(game, options, error)) {
