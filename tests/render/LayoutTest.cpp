@@ -144,3 +144,9 @@ TEST(Layout, TheStartScreenAndTheLogoFitEveryPhoneShape) {
         for (const char* name : {"Canvas", "tarquell"}) ScreenCheck(s.width, s.height).check(canvas(report, name));
     }
 }
+
+TEST(Layout, TheLayoutReportGoesWithAScreenshot) {
+    const auto run = runGame("--scene 1 --layout layout.json");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("--layout needs --screenshot"), std::string::npos) << run.output;
+}
