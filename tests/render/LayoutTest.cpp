@@ -145,6 +145,16 @@ TEST(Layout, TheStartScreenAndTheLogoFitEveryPhoneShape) {
     }
 }
 
+TEST(Layout, TheGarageScreenFitsEveryPhoneShape) {
+    testing_support::TempAssets files("layout-garage");
+    for (const Shape s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        const nlohmann::json report = shoot(files, "garage", "--scene 20 --at 1", s);
+        ASSERT_FALSE(report.is_discarded());
+        ScreenCheck(s.width, s.height).check(canvas(report, "UI"));
+    }
+}
+
 TEST(Layout, TheLayoutReportGoesWithAScreenshot) {
     const auto run = runGame("--scene 1 --layout layout.json");
     EXPECT_EQ(run.exitCode, 2);
