@@ -75,6 +75,7 @@ std::optional<glm::vec2> Autopilot::buttonFor(engine::Scene& scene, const char* 
 bool Autopilot::shouldHold(const PlayerController& player) {
     const auto* follower = player.getComponent<game::PathFollower>();
     if (!follower || !follower->pathSource) return true;
+    if (hazards_.mustBrake(*follower)) return false;
     const float readout = follower->speed * 5;
     bool near = false;
     float tightest = 1e9f;
@@ -122,7 +123,8 @@ void Autopilot::feed(engine::Input& input, double now) {
     if (down_) ++heldFrames_;
 
     // The finger stays off while the truck takes on or gives off its cargo.
-    if ((player->playerstate == State::Prepare || player->playerstate == State::Playing) && cargo_.keepStill(*player, now))
+    if (!reckless_ && (player->playerstate == State::Prepare || player->playerstate == State::Playing) &&
+        cargo_.keepStill(*player, now))
         return release(input);
     switch (player->playerstate) {
         case State::Prepare:
@@ -132,7 +134,7 @@ void Autopilot::feed(engine::Input& input, double now) {
                 if (auto at = freePoint(*scene)) press(input, *at);
             return;
         case State::Playing:
-            if (shouldHold(*player)) {
+            if (reckless_ || shouldHold(*player)) {
                 if (!down_)
                     if (auto at = freePoint(*scene)) press(input, *at);
             } else {

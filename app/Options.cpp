@@ -40,15 +40,20 @@ Playing by script, in either mode:
                         <seconds> down|move|up <x> <y>  (pixels of a 1080x1920
                         portrait screen, origin top-left)
   --autopilot           play as a careful player: tap start, hold to drive, lift
-                        before a radar that the speed would break, press the
+                        before a radar that the speed would break and for
+                        pedestrians, crossing traffic and trains, press the
                         finish screen's continue button, retry after a crash
   --reward              with --autopilot: take the finish screen's tripled reward
+  --reckless            with --autopilot: hold the finger down the whole run,
+                        whatever is ahead (the run ends at the first hazard)
 
 Window mode:
   --window-size WxH     the window's size (default 720x1280, portrait 9:16)
   --screenshot FILE     write a PNG of the frame at --at seconds of game time,
                         then exit (frames step at a fixed 60 a second)
   --at SECONDS          when to take the screenshot (default 0: the first frame)
+  --layout FILE         with --screenshot: also write the interface's layout at
+                        that frame as JSON (rectangles of every screen element)
 
 Everywhere:
   --data-dir DIR        where the progress store lives (default: the per-user
@@ -56,6 +61,12 @@ Everywhere:
   --assets DIR          the assets folder (default: the one the game was built from)
   --seed N              seed of the scenes' random numbers (default: a fixed seed,
                         so runs repeat)
+  --report FILE         (in the window too) write the JSON report when the run ends
+  --record FILE         write every frame's time step, touches and keys, with the
+                        scene, seed and progress the run started from
+  --replay FILE         run a recording again, headless or in the window, from
+                        the recorded progress (kept in memory: nothing is saved);
+                        its report equals the recorded run's, wall-clock times apart
   --help                show this text
 )";
 }
@@ -112,6 +123,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.autopilot = true;
         } else if (a == "--reward") {
             o.reward = true;
+        } else if (a == "--reckless") {
+            o.reckless = true;
         } else if (a == "--levels") {
             const int k = number<int>(a, value());
             if (k < 1) throw UsageError("--levels expects 1 or more");
@@ -120,8 +133,14 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.trace = value();
         } else if (a == "--seed") {
             o.seed = number<uint64_t>(a, value());
+        } else if (a == "--record") {
+            o.record = value();
+        } else if (a == "--replay") {
+            o.replay = value();
         } else if (a == "--screenshot") {
             o.screenshot = value();
+        } else if (a == "--layout") {
+            o.layout = value();
         } else if (a == "--at") {
             const double s = number<double>(a, value());
             if (!(s >= 0) || !std::isfinite(s)) throw UsageError("--at expects 0 or more seconds");
@@ -132,12 +151,16 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.scene && o.sceneFile) throw UsageError("--scene and --scene-file cannot be used together");
-    const bool headlessOnly = o.frames || o.seconds || o.report || o.levels || o.trace;
-    if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --report, --levels and --trace need --headless");
+    const bool headlessOnly = o.frames || o.seconds || o.levels || o.trace;
+    if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --levels and --trace need --headless");
+    if (o.replay && (o.scene || o.sceneFile || o.seed || o.input || o.autopilot || o.record))
+        throw UsageError("--replay runs the recorded scene, seed and touches: it cannot be used with --scene, --scene-file, --seed, --input, --autopilot or --record");
     if (o.reward && !o.autopilot) throw UsageError("--reward goes with --autopilot");
+    if (o.reckless && !o.autopilot) throw UsageError("--reckless goes with --autopilot");
     if (o.autopilot && o.input) throw UsageError("--autopilot and --input cannot be used together");
     if (o.screenshot && o.headless) throw UsageError("--screenshot needs the window mode (drop --headless)");
     if (atGiven && !o.screenshot) throw UsageError("--at needs --screenshot");
+    if (o.layout && !o.screenshot) throw UsageError("--layout needs --screenshot");
     if (windowSizeGiven && o.headless) throw UsageError("--window-size needs the window mode (drop --headless)");
     return o;
 }

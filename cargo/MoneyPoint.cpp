@@ -36,6 +36,10 @@ void MoneyPoint::fields(engine::FieldList<MoneyPoint>& f) {
         "waitPointRadius", &M::waitPointRadius)("PValue", &M::PValue)("isfull", &M::isfull);
 }
 
+void MoneyPoint::validate() const {
+    if (auto why = moneyPointNameError(ObjName)) throw engine::FieldError("ObjName", *why);
+}
+
 void MoneyPoint::start() {
     player = scene().findObjectOfType<PlayerController>();
     showPrice();
@@ -68,8 +72,7 @@ engine::Sequence MoneyPoint::waitPlayer() {
 
 void MoneyPoint::update() {
     if (!waitPoint || moneyPointNameError(ObjName)) return;
-    engine::physics(*this).overlapSphere(waitPoint->position(), waitPointRadius, inSphere_,
-                                         static_cast<engine::LayerMask>(whatIsPlayer));
+    engine::physics(*this).overlapSphere(waitPoint->position(), waitPointRadius, inSphere_, whatIsPlayer);
     for (size_t i = 0; i < inSphere_.size(); ++i) {
         if (!inSphere_[i]->gameObject().compareTag("Player")) continue;
         // Nothing is owed once the price is paid off (or overpaid): without

@@ -26,7 +26,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> CloseObj;
     std::string ObjName;
     engine::Ref<engine::GameObject> MoneyObj;
-    int whatIsPlayer = -1;  // layer bits of the pay sphere; -1 is every layer
+    engine::LayerMask whatIsPlayer{0xffffffffu};  // layers the pay sphere sees
     int MoneyCount = 0;
     engine::Ref<engine::Transform> waitPoint;
     float waitPointRadius = 1.5f;
@@ -39,6 +39,8 @@ public:
     void onTriggerExit(engine::Collider& other) override;
 
     static void fields(engine::FieldList<MoneyPoint>& f);
+    // The scene loader's check: the price key must be a name of the point's own.
+    void validate() const;
 
     float paidTime() const { return elapsed; }
 

@@ -1,11 +1,15 @@
 #include "CoreComponents.h"
 
+#include "FinishCelebration.h"
 #include "GameManager.h"
+#include "MoneyPopup.h"
 #include "PlayerController.h"
 #include "SaveNotice.h"
+#include "RadarFlash.h"
 #include "SceneValues.h"
 #include "ScoreManager.h"
 #include "SoundManager.h"
+#include "SoundStateView.h"
 
 namespace game {
 
@@ -17,6 +21,12 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
     registry.add<ScoreManager>("ScoreManager");
     registry.add<SoundManager>("SoundManager");
     registry.add<SaveNotice>("SaveNotice");
+    registry.add<RadarFlash>("RadarFlash");
+    registry.add<CaughtSpeedText>("CaughtSpeedText");
+    registry.add<MoneyPopups>("MoneyPopups");
+    registry.add<MoneyPopup>("MoneyPopup");
+    registry.add<SoundStateView>("SoundStateView");
+    registry.add<FinishCelebration>("FinishCelebration");
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "RearWheelDrive.h"
 #include "VehicleRotation.h"
 #include "WheelMovement.h"
+#include "RouteProgress.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
     registry.add<PlayerRotation>("PlayerRotation");
     registry.add<DynamicStick>("DynamicStick");
     registry.add<JoyStick>("JoyStick");
+    registry.add<RouteProgress>("RouteProgress");
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@ public:
     engine::Ref<engine::CharacterController> controller;
     float speed = 1;
     engine::Ref<engine::Animator> anim;
-    int whatIsPlatform = -1;  // layer bits, set in the editor; no behaviour reads it
+    engine::LayerMask whatIsPlatform{0xffffffffu};  // set in the editor; no behaviour reads it
 
     void start() override;
     void update() override;

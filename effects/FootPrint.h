@@ -16,6 +16,9 @@ public:
     static void fields(engine::FieldList<FootPrint>& f) {
         f("Lifetime", &FootPrint::Lifetime)("mark", &FootPrint::mark)("OrigSize", &FootPrint::OrigSize);
     }
+
+private:
+    bool born_ = false;
 };
 
 }  // namespace game

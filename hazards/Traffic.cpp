@@ -5,7 +5,6 @@
 #include "anim/Animator.h"
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
-#include "hazards/SceneRandom.h"
 #include "physics/Collider.h"
 
 namespace game {
@@ -74,7 +73,7 @@ bool CarSpawnerBase::due(float period) {
     return true;
 }
 
-size_t CarSpawnerBase::draw(size_t count) { return static_cast<size_t>(randomRange(*this, 0, static_cast<int>(count))); }
+size_t CarSpawnerBase::draw(size_t count) { return static_cast<size_t>(random().range(0, static_cast<int>(count))); }
 
 void CarSpawnerBase::spawn(size_t index, glm::vec3 position, float yaw) {
     const engine::PrefabRef& prefab = Cars[index];

@@ -36,8 +36,9 @@ void fieldcodec::Codec<AudioClip>::read(const nlohmann::json& j, AudioClip& out,
     }
     if (!j.is_string() || j.get<std::string>().empty()) throw FieldError("expected a clip name, got " + describe(j));
     const std::string name = j.get<std::string>();
-    const bool safe = name.find_first_of("/\\") == std::string::npos;
-    if (!safe || (!clipFolder.empty() && !std::filesystem::exists(audioClipFile(name))))
+    if (!isAssetName(name)) throw FieldError(assetNameProblem(name, "clip"));
+    std::error_code ec;
+    if (!clipFolder.empty() && !std::filesystem::is_regular_file(audioClipFile(name), ec))
         throw FieldError("there is no audio clip named '" + name + "' (no file " + audioClipFile(name).string() + ")");
     out.name = name;
 }

@@ -22,6 +22,12 @@ void SplinePath::setSpacing(float spacing) {
     dirty_ = true;
 }
 
+std::string SplinePath::problem() const { return routeProblem(points_, closed_, spacing_); }
+
+void SplinePath::validate() const {
+    if (const std::string p = problem(); !p.empty()) throw FieldError("points", "the route " + p);
+}
+
 const VertexPath& SplinePath::path() {
     if (dirty_ || builtAtChange_ != transform().changeCount()) rebuild();
     return path_;

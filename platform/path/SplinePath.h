@@ -6,6 +6,7 @@
 // or when the object moves; every rebuild after the first calls the
 // path-updated callbacks, so followers can find their place on the new shape.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "path/VertexPath.h"
@@ -22,6 +23,11 @@ public:
     void setClosed(bool closed);
     float spacing() const { return spacing_; }
     void setSpacing(float spacing);
+
+    // What keeps the anchors from being sampled (see routeProblem); empty when nothing does.
+    std::string problem() const;
+    // The loader's check: a route that cannot be sampled is an error of its file.
+    void validate() const;
 
     const VertexPath& path();
     float length() { return path().length(); }

@@ -107,6 +107,15 @@ using Color = glm::vec4;
 namespace fieldcodec {
 
 std::string describe(const nlohmann::json& v);
+// Names of files in the assets (prefabs, clips): 1 to kMaxAssetName letters,
+// digits, spaces, '_', '-' or '.', not starting with '.'; nothing that could
+// leave the asset's folder.
+constexpr size_t kMaxAssetName = 100;
+bool isAssetName(const std::string& name);
+// "'<name>' is not a <what> name (...)" with what is wrong, for the error message.
+std::string assetNameProblem(const std::string& name, const char* what);
+// A JSON number as a finite float; FieldError when it lies beyond a float's range.
+float readFiniteFloat(const nlohmann::json& j);
 void readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, const char* what);
 // The path of a reference field; nothing for null (the field stays unset).
 std::optional<std::string> objectPath(const nlohmann::json& j);

@@ -1,9 +1,8 @@
 #include "scene/SceneLoader.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "files/ReadFile.h"
 #include "log/Log.h"
 #include "scene/PrefabData.h"
 #include "scene/Runtime.h"
@@ -13,13 +12,41 @@ namespace engine {
 
 using nlohmann::json;
 
+namespace {
+
+// Where the parser stopped: a syntax error and a number too large for a
+// double both end the event stream there.
+struct ErrorPosition {
+    size_t byte = 0;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(json::string_t&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t position, const std::string&, const json::exception&) {
+        byte = position;
+        return false;
+    }
+};
+
+}  // namespace
+
 json parseJsonText(const std::string& text, const std::string& sourceName) {
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         // Turn the byte offset into a line and column a person can find.
+        ErrorPosition where;
+        json::sax_parse(text, &where);
         size_t line = 1, column = 1;
-        const size_t end = std::min(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        const size_t end = std::min(where.byte == 0 ? 0 : where.byte - 1, text.size());
         for (size_t i = 0; i < end; ++i) {
             if (text[i] == '\n') {
                 ++line;
@@ -31,17 +58,17 @@ json parseJsonText(const std::string& text, const std::string& sourceName) {
         std::string why = e.what();
         const size_t colon = why.rfind(": ");
         if (colon != std::string::npos) why = why.substr(colon + 2);
+        const size_t bracket = why.find("] ");  // "[json.exception.out_of_range.406] number overflow ..."
+        if (why.front() == '[' && bracket != std::string::npos) why = why.substr(bracket + 2);
         throw SceneLoadError(sourceName + ": invalid JSON at line " + std::to_string(line) + ", column " +
                              std::to_string(column) + ": " + why);
     }
 }
 
 json parseJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneLoadError(file.string() + ": cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseJsonText(text.str(), file.string());
+    std::string text, error;
+    if (!readTextFile(file, kMaxAssetFileBytes, text, error)) throw SceneLoadError(error);
+    return parseJsonText(text, file.string());
 }
 
 // One build: the objects of a scene file or of one template copy.
@@ -103,8 +130,13 @@ public:
         }
         if (desc.contains("layer")) {
             const json& l = desc["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) fail(path, "the key 'layer' must be a whole number 0 … 31");
-            obj->setLayer(l.get<int>());
+            int layer = -1;
+            try {
+                fieldcodec::Codec<int>::read(l, layer, *this);
+            } catch (const FieldError&) {
+            }
+            if (layer < 0 || layer > 31) fail(path, "the key 'layer' must be a whole number 0 … 31, got " + fieldcodec::describe(l));
+            obj->setLayer(layer);
         }
         if (desc.contains("keepAcrossLoads")) {
             if (!desc["keepAcrossLoads"].is_boolean()) fail(path, "the key 'keepAcrossLoads' must be true or false");
@@ -363,10 +395,10 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
         }
     }
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
-    const bool safeName = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
-    if (!safeName) throw SceneLoadError("'" + name + "' is not a prefab name");
+    if (!fieldcodec::isAssetName(name)) throw SceneLoadError(fieldcodec::assetNameProblem(name, "prefab"));
     const std::filesystem::path file = prefabFolder_ / (name + ".json");
-    if (!std::filesystem::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
     auto prefab = std::make_shared<Prefab>();
     prefab->name = name;
     prefab->file = file;

@@ -59,7 +59,8 @@ TEST_F(Autopilot, FinishesTheFirstThreeLevelsInOrderAndKeepsTheMoney) {
         EXPECT_EQ(res["result"], "Finish");
         const double seconds = res["seconds"].get<double>() - (i ? r["results"][i - 1]["seconds"].get<double>() : 0);
         EXPECT_GT(seconds, 60) << "level " << i + 1 << " drives at least a minute";
-        EXPECT_LT(seconds, 130) << "level " << i + 1;
+        // Screens and waits included: for cargo, and for pedestrians, crossing traffic and the train.
+        EXPECT_LT(seconds, 135) << "level " << i + 1;
     }
     EXPECT_EQ(r["store"]["Level"], 4);
     EXPECT_EQ(r["store"]["Money"], r["results"][2]["money"]);
@@ -118,4 +119,18 @@ TEST_F(Autopilot, AStartFromTheStartScreenResumesTheSavedLevelWithTheMoneyKept) 
     EXPECT_EQ(r["level"], 2);
     EXPECT_GE(r["store"]["Money"].get<int>(), money);
     EXPECT_EQ(r["store"]["TimesLaunched"], 2);
+}
+
+TEST_F(Autopilot, HoldingTheWholeRunEndsInDiedAtTheFirstHazard) {
+    // Level 1's first hazard is its crosswalk, 700 units along the route, before the radar at 760.
+    const json r = play("--scene 1 --levels 1 --reckless");
+    ASSERT_EQ(r["results"].size(), 1u);
+    EXPECT_EQ(r["results"][0]["result"], "Died");
+    for (const json& l : trace())
+        if (l["event"] == "state" && l["state"] == "Died") {
+            EXPECT_GT(l["distance"].get<double>(), 680);
+            EXPECT_LT(l["distance"].get<double>(), 710) << "at the crosswalk";
+            return;
+        }
+    ADD_FAILURE() << "the trace has no death";
 }

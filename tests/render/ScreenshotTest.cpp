@@ -111,3 +111,37 @@ TEST(Screenshot, WrongWindowFlagsOrNoDisplayGiveAClearError) {
     EXPECT_EQ(noDisplay.exitCode, 1);
     EXPECT_NE(noDisplay.output.find("truckgame: cannot open the window: there is no display"), std::string::npos) << noDisplay.output;
 }
+
+TEST(Screenshot, TheGarageShowsTheMoneyAndOnlyTheTrucksAlreadyBought) {
+    testing_support::TempAssets files("garage");
+    // Reddish pixels of the upper half: truck cabs and the first plinth, shown once bought.
+    const auto redInShowroom = [&](const std::string& tag, bool firstLaunchFirst) {
+        const auto data = files.root() / ("data-" + tag);
+        if (firstLaunchFirst) {
+            const auto launch = runGame("--headless --scene 0 --frames 5 --data-dir '" + data.string() + "'");
+            EXPECT_EQ(launch.exitCode, 0) << launch.output;
+        }
+        const auto png = files.root() / (tag + ".png");
+        const auto run = runGame("--scene 20 --screenshot '" + png.string() + "' --at 1 --data-dir '" + data.string() + "'", kDisplay);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        engine::RgbaImage img;
+        std::string error;
+        EXPECT_TRUE(engine::readPng(png, img, error)) << error;
+        if (img.pixels.empty()) return -1;
+        int yellow = 0;
+        for (int y = 30; y < 100; ++y)
+            for (int x = 480; x < 700; ++x) yellow += near(at(img, x, y), {0xff, 0xd4, 0x3b}, 30) ? 1 : 0;
+        EXPECT_GT(yellow, 100) << tag << ": the money in its pill at the top right";
+        int red = 0;
+        for (int y = 100; y < 640; ++y)
+            for (int x = 0; x < 720; ++x) {
+                const Rgb c = at(img, x, y);
+                red += (c.r > 140 && c.g < 90 && c.b < 90) ? 1 : 0;
+            }
+        return red;
+    };
+    // Without the first launch's prices every point reads 0 and opens: all trucks stand on display.
+    EXPECT_GT(redInShowroom("all-open", false), 2000);
+    // After the first launch each truck costs 1000: none is on display yet.
+    EXPECT_LT(redInShowroom("priced", true), 50);
+}
