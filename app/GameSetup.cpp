@@ -42,15 +42,18 @@ std::unique_ptr<Game> makeGame(const Options& options) {
     registerGameComponents(game->registry);
     const std::filesystem::path dataDir = options.dataDir ? *options.dataDir : engine::defaultDataFolder();
     game->store = std::make_unique<engine::ProgressStore>(dataDir);
+    game->settings = std::make_unique<engine::Settings>(dataDir);
     engine::RuntimeSetup setup;
     setup.assetDir = options.assets ? *options.assets : std::filesystem::path(TRUCKGAME_ASSET_DIR);
     setup.store = game->store.get();
+    setup.settings = game->settings.get();
     engine::setAudioClipFolder(std::filesystem::path(TRUCKGAME_GENERATED_DIR) / "audio");
     game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
     game->runtime->addStage(engine::physicsStage());
     game->runtime->addStage(engine::tweenStage());
     engine::addAlongKey(game->runtime->loader());
     game->runtime->addStage(game->presentation);
+    game->runtime->addStage(game->back);
     try {
         game->runtime->loadBuildList();
     } catch (const engine::SceneLoadError& e) {

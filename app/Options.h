@@ -20,7 +20,7 @@ struct Options {
     std::optional<std::filesystem::path> sceneFile;
     std::optional<long> frames;
     std::optional<double> seconds;
-    double fps = 60;
+    std::optional<double> fps;                   // headless: the frame rate; unset: the player's setting
     std::optional<std::filesystem::path> input;  // scripted touches
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> report;
@@ -32,6 +32,7 @@ struct Options {
     int windowWidth = 720, windowHeight = 1280;  // window mode: the window's size in points
     std::optional<std::filesystem::path> screenshot;  // window mode: a PNG of the frame at `at`, then exit
     double at = 0;
+    bool debugOverlay = false;                   // window mode: start with the debug overlay shown
 };
 
 // Throws UsageError with a one-line message on a bad argument.

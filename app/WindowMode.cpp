@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "GameSetup.h"
 #include "Options.h"
@@ -10,6 +11,7 @@
 #include "log/Log.h"
 #include "render/Png.h"
 #include "render/gl/GlRenderer.h"
+#include "window/Screenshot.h"
 #include "window/Window.h"
 
 #ifndef TRUCKGAME_FONT_FILE
@@ -33,6 +35,15 @@ bool saveScreenshot(const engine::GlRenderer& renderer, const std::filesystem::p
         return false;
     }
     return true;
+}
+
+// At 30 frames a second the game sleeps out the rest of each frame, which is
+// what saves the battery; at 60 the display's vsync sets the pace.
+void waitForNextFrame(Clock::time_point frameStart, int framesPerSecond) {
+    const auto period = std::chrono::duration<double>(1.0 / framesPerSecond);
+    const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(period);
+    // Wake a little early: the frame after this one starts with its own measure of time.
+    if (Clock::now() < due - std::chrono::milliseconds(1)) std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
 }
 
 }  // namespace
@@ -69,14 +80,19 @@ int runWindow(Game& game, const Options& options) {
         // A screenshot run steps at a fixed 60 frames a second, so it shows the same frame every time.
         const bool screenshot = options.screenshot.has_value();
         const float fixedStep = 1.0f / 60.0f;
+        engine::Settings& settings = runtime.settings();
+        const std::filesystem::path dataFolder = game.settings->file().parent_path();
         auto last = Clock::now();
         bool first = true, wasPaused = false;
-        while (window.pumpEvents(runtime)) {
-            if (runtime.paused() != wasPaused) {
-                wasPaused = runtime.paused();
+        while (window.pumpEvents(runtime) && !game.back.quitRequested()) {
+            // Background, or the player's pause: the music and the effects stop with the game.
+            const bool silent = runtime.paused() || runtime.gamePaused();
+            if (silent != wasPaused) {
+                wasPaused = silent;
                 audio.pauseAll(wasPaused);
             }
-            if (wasPaused) {
+            audio.setVolumes(settings.musicVolume(), settings.effectsVolume());
+            if (runtime.paused()) {
                 window.waitWhilePaused(runtime);
                 last = Clock::now();
                 continue;
@@ -90,8 +106,13 @@ int runWindow(Game& game, const Options& options) {
                 spdlog::info("first frame after {:.0f} ms",
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
-            if (screenshot && runtime.time().time() >= options.at - 1e-9) return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+            if (screenshot && runtime.frameClock() >= options.at - 1e-9) return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+            if (runtime.input().getKeyDown(engine::Key::F12)) {
+                const std::filesystem::path file = engine::screenshotFile(dataFolder);
+                if (saveScreenshot(renderer, file)) spdlog::info("screenshot saved to {}", file.string());
+            }
             window.swap();
+            if (!screenshot) waitForNextFrame(now, settings.framesPerSecond());
         }
         return 0;
     } catch (const std::exception& e) {

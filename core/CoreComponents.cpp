@@ -1,6 +1,8 @@
 #include "CoreComponents.h"
 
 #include "GameManager.h"
+#include "PauseMenu.h"
+#include "SettingsPanel.h"
 #include "PlayerController.h"
 #include "SceneValues.h"
 #include "ScoreManager.h"
@@ -15,6 +17,8 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
     registry.add<GameManager>("GameManager");
     registry.add<ScoreManager>("ScoreManager");
     registry.add<SoundManager>("SoundManager");
+    registry.add<PauseMenu>("PauseMenu");
+    registry.add<SettingsPanel>("SettingsPanel");
 }
 
 }  // namespace game

@@ -28,11 +28,26 @@ struct PointerEvent {
     glm::vec2 position;
 };
 
-enum class Key { Left, Right, Up, Down, A, D, W, S, Space, Escape, Enter, Count };
+// Back is the phone's back key; F3 and F12 are for developers (overlay, screenshot).
+// Rewrites pointer events as they are queued (tap to hold).
+class PointerFilter {
+public:
+    virtual ~PointerFilter() = default;
+    virtual void rewrite(const PointerEvent& e, std::vector<PointerEvent>& out) = 0;
+};
+
+enum class Key { Left, Right, Up, Down, A, D, W, S, Space, Escape, Enter, Back, F3, F12, Count };
 
 class Input {
 public:
-    void queue(const PointerEvent& e) { queued_.push_back(e); }
+    void queue(const PointerEvent& e) {
+        if (filter_)
+            filter_->rewrite(e, queued_);
+        else
+            queued_.push_back(e);
+    }
+    // The filter sees every event queued from now on; null removes it.
+    void setFilter(PointerFilter* filter) { filter_ = filter; }
     void setKey(Key key, bool down);
 
     // Applies the queued events. A finger that went down this frame keeps its
@@ -45,7 +60,8 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
 
     bool getKey(Key key) const { return keys_[static_cast<size_t>(key)]; }
-    bool getKeyDown(Key key) const { return keys_[static_cast<size_t>(key)] && !previousKeys_[static_cast<size_t>(key)]; }
+    // Pressed since the last frame, even if it was let go again before this one.
+    bool getKeyDown(Key key) const { return pressed_[static_cast<size_t>(key)]; }
     // "Horizontal" (left/right, A/D) and "Vertical" (down/up, S/W), each -1 … 1; 0 for unknown names.
     float getAxis(std::string_view name) const;
 
@@ -56,10 +72,13 @@ public:
 
 private:
     std::vector<PointerEvent> queued_;
+    PointerFilter* filter_ = nullptr;
     std::vector<Touch> touches_;
     std::array<bool, static_cast<size_t>(Key::Count)> keys_{};
     std::array<bool, static_cast<size_t>(Key::Count)> previousKeys_{};
     std::array<bool, static_cast<size_t>(Key::Count)> pendingKeys_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> pendingPresses_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};
     glm::vec2 screenSize_{1080, 1920};
 };
 

@@ -32,6 +32,8 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+}  // namespace
+
 // Write a temporary file, flush it to the disk, then rename it over the old
 // one and flush the folder: a crash at any point leaves either the old file or
 // the new one, never a mix.
@@ -62,6 +64,8 @@ bool replaceAtomically(const std::filesystem::path& target, const std::string& d
     }
     return true;
 }
+
+namespace {
 
 std::string timestamp() {
     const auto now = std::chrono::system_clock::now();

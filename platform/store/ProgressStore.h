@@ -22,6 +22,11 @@
 
 namespace engine {
 
+// Replaces `target` with `data` so that a crash leaves the old file or the new
+// one, never a mix (the settings file is written the same way). Returns false
+// with the reason in `error`.
+bool replaceAtomically(const std::filesystem::path& target, const std::string& data, std::string& error);
+
 class ProgressStore {
 public:
     static constexpr double kFlushInterval = 1.0;

@@ -28,6 +28,9 @@ bool keyOf(SDL_Keycode k, Key& out) {
         case SDLK_SPACE: out = Key::Space; return true;
         case SDLK_ESCAPE: out = Key::Escape; return true;
         case SDLK_RETURN: out = Key::Enter; return true;
+        case SDLK_AC_BACK: out = Key::Back; return true;
+        case SDLK_F3: out = Key::F3; return true;
+        case SDLK_F12: out = Key::F12; return true;
         default: return false;
     }
 }
