@@ -1,6 +1,7 @@
 #include "GameSetup.h"
 
 #include "Options.h"
+#include "assets/AssetFile.h"
 #include "audio/Audio.h"
 #include "cargo/CargoComponents.h"
 #include "core/CoreComponents.h"
@@ -16,12 +17,6 @@
 #include "system/DataFolder.h"
 #include "tween/Tweens.h"
 
-#ifndef TRUCKGAME_ASSET_DIR
-#error "TRUCKGAME_ASSET_DIR must name the assets folder"
-#endif
-#ifndef TRUCKGAME_GENERATED_DIR
-#error "TRUCKGAME_GENERATED_DIR must name the folder of generated assets"
-#endif
 
 namespace app {
 
@@ -44,10 +39,11 @@ std::unique_ptr<Game> makeGame(const Options& options) {
     game->store = std::make_unique<engine::ProgressStore>(dataDir);
     game->settings = std::make_unique<engine::Settings>(dataDir);
     engine::RuntimeSetup setup;
-    setup.assetDir = options.assets ? *options.assets : std::filesystem::path(TRUCKGAME_ASSET_DIR);
+    // The packaged folder beside the binary, never the source tree: the game runs wherever it is installed.
+    setup.assetDir = options.assets ? *options.assets : engine::assets::packagedFolder();
     setup.store = game->store.get();
     setup.settings = game->settings.get();
-    engine::setAudioClipFolder(std::filesystem::path(TRUCKGAME_GENERATED_DIR) / "audio");
+    engine::setAudioClipFolder(setup.assetDir / "audio");
     game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
     game->runtime->addStage(engine::physicsStage());
     game->runtime->addStage(engine::tweenStage());

@@ -58,7 +58,8 @@ Window mode:
 Everywhere:
   --data-dir DIR        where the progress store lives (default: the per-user
                         data folder)
-  --assets DIR          the assets folder (default: the one the game was built from)
+  --assets DIR          the packaged assets folder (default: assets/ beside the
+                        binary)
   --help                show this text
 )";
 }

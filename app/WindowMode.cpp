@@ -14,9 +14,6 @@
 #include "window/Screenshot.h"
 #include "window/Window.h"
 
-#ifndef TRUCKGAME_FONT_FILE
-#error "TRUCKGAME_FONT_FILE must name the game's font"
-#endif
 
 namespace app {
 namespace {
@@ -57,7 +54,7 @@ int runWindow(Game& game, const Options& options) {
         engine::Window window(config);
         engine::MixerOutput audio;
         engine::setAudioOutput(&audio);
-        engine::GlRenderer renderer(TRUCKGAME_FONT_FILE);
+        engine::GlRenderer renderer(runtime.assetDir() / "fonts" / "DejaVuSans-Bold.ttf");
         runtime.addStage(renderer);
         struct Detach {
             engine::Runtime& runtime;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/AssetFile.h"
 #include "log/Log.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ MixerOutput::~MixerOutput() {
 Mix_Chunk* MixerOutput::chunk(const std::string& name) {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(audioClipFile(name).c_str());
+    Mix_Chunk* c = Mix_LoadWAV_RW(assets::open(audioClipFile(name)), 1);
     if (!c) spdlog::warn("cannot load the clip '{}': {}", name, Mix_GetError());
     chunks_[name] = c;  // a failed load is not retried every time it is played
     return c;

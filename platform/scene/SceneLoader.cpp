@@ -1,9 +1,8 @@
 #include "scene/SceneLoader.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "assets/AssetFile.h"
 #include "log/Log.h"
 #include "scene/PrefabData.h"
 #include "scene/Runtime.h"
@@ -37,11 +36,9 @@ json parseJsonText(const std::string& text, const std::string& sourceName) {
 }
 
 json parseJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneLoadError(file.string() + ": cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseJsonText(text.str(), file.string());
+    std::string text, error;
+    if (!assets::read(file, text, error)) throw SceneLoadError(error);
+    return parseJsonText(text, file.string());
 }
 
 // One build: the objects of a scene file or of one template copy.
@@ -309,7 +306,7 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
     const bool safeName = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
     if (!safeName) throw SceneLoadError("'" + name + "' is not a prefab name");
     const std::filesystem::path file = prefabFolder_ / (name + ".json");
-    if (!std::filesystem::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
+    if (!assets::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
     auto prefab = std::make_shared<Prefab>();
     prefab->name = name;
     prefab->file = file;

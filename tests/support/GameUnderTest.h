@@ -22,7 +22,7 @@ public:
         app::Options options;
         options.headless = true;
         options.dataDir = data;
-        options.assets = TRUCKGAME_ASSET_DIR;
+        options.assets = TRUCKGAME_PACKAGED_DIR;
         options.scene = scene;
         game_ = app::makeGame(options);
         std::string error;
