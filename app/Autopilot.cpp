@@ -93,7 +93,7 @@ bool Autopilot::shouldHold(const PlayerController& player) {
     return !slowingForHazard_;
 }
 
-void Autopilot::feed(engine::Input& input, double) {
+void Autopilot::feed(engine::Input& input, double now) {
     if (liftNextFrame_) {
         liftNextFrame_ = false;
         release(input);
@@ -106,6 +106,7 @@ void Autopilot::feed(engine::Input& input, double) {
         sceneActivations_ = runtime_.scenes().activations();
         finishChosen_ = false;
         slowingForHazard_ = false;
+        cargo_ = {};
         waitFrames_ = kReactionFrames;
     }
 
@@ -120,6 +121,9 @@ void Autopilot::feed(engine::Input& input, double) {
     const game::GameManager* flow = game::GameManager::intance.get();
     if (down_) ++heldFrames_;
 
+    // The finger stays off while the truck takes on or gives off its cargo.
+    if ((player->playerstate == State::Prepare || player->playerstate == State::Playing) && cargo_.keepStill(*player, now))
+        return release(input);
     switch (player->playerstate) {
         case State::Prepare:
             // A new touch starts the run; a finger kept down from before does not.

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "CargoWaits.h"
 #include "engine.h"
 
 namespace game {
@@ -45,6 +46,7 @@ private:
     uint64_t sceneActivations_ = 0;  // resets the per-scene memory below
     bool finishChosen_ = false;
     bool slowingForHazard_ = false;
+    CargoWaits cargo_;
 };
 
 }  // namespace app

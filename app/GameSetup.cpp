@@ -7,14 +7,19 @@
 #include "core/CoreComponents.h"
 #include "demo/DemoComponents.h"
 #include "driving/DrivingComponents.h"
+#include "effects/EffectsComponents.h"
 #include "hazards/HazardsComponents.h"
 #include "levels/LevelsComponents.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
 #include "physics/PhysicsComponents.h"
 #include "physics/PhysicsStage.h"
+#include "publisher/PublisherComponents.h"
+#include "publisher/Quorvelle.h"
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
+#include "system/ProgressFile.h"
+#include "system/SettingsFile.h"
 #include "tween/Tweens.h"
 
 
@@ -30,19 +35,27 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     game::registerHazardsComponents(registry);
     game::registerLevelsComponents(registry);
     game::registerCargoComponents(registry);
+    game::registerEffectsComponents(registry);
+    game::registerPublisherComponents(registry);
 }
 
 std::unique_ptr<Game> makeGame(const Options& options) {
     auto game = std::make_unique<Game>();
     registerGameComponents(game->registry);
     const std::filesystem::path dataDir = options.dataDir ? *options.dataDir : engine::defaultDataFolder();
-    game->store = std::make_unique<engine::ProgressStore>(dataDir);
-    game->settings = std::make_unique<engine::Settings>(dataDir);
+    // Progress that would silently live in memory only is lost at quit: no folder is an error.
+    if (dataDir.empty())
+        throw std::runtime_error(options.dataDir ? "--data-dir needs a folder where the progress can be saved"
+                                                 : "the platform names no per-user data folder for the progress (" +
+                                                       engine::dataFolderError() + "); give one with --data-dir DIR");
+    game->store = std::make_unique<engine::ProgressStore>(engine::progressFileIn(dataDir));
+    game->settings = std::make_unique<engine::Settings>(engine::settingsFileIn(dataDir));
     engine::RuntimeSetup setup;
     // The packaged folder beside the binary, never the source tree: the game runs wherever it is installed.
     setup.assetDir = options.assets ? *options.assets : engine::assets::packagedFolder();
     setup.store = game->store.get();
     setup.settings = game->settings.get();
+    if (options.seed) setup.seed = *options.seed;
     engine::setAudioClipFolder(setup.assetDir / "audio");
     game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
     game->runtime->addStage(engine::physicsStage());
@@ -70,6 +83,8 @@ bool loadFirstScene(Game& game, const Options& options, std::string& error) {
         return false;
     }
     scenes.activatePending();
+    // The publisher's start-up hook runs once, after the first scene.
+    if (engine::Scene* first = scenes.activeScene()) game::Quorvelle::InitializeOnLoad(*first);
     return true;
 }
 

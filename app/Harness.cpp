@@ -122,6 +122,11 @@ int runHeadless(Game& game, const Options& options) {
             return 1;
         }
     }
+    // A run whose progress did not reach the disk is not a clean run.
+    if (runtime.store().progressLost()) {
+        std::cerr << "truckgame: the progress of this run was not saved: " << runtime.store().notice() << "\n";
+        return 1;
+    }
     return 0;
 }
 

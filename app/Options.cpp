@@ -51,6 +51,8 @@ Window mode:
                         time included), then exit (frames step at a fixed 60
                         a second)
   --at SECONDS          when to take the screenshot (default 0: the first frame)
+  --layout FILE         with --screenshot: also write the interface's layout at
+                        that frame as JSON (rectangles of every screen element)
   --debug-overlay       start with the debug overlay shown (F3 toggles it):
                         frame rate, run state, route speed and distance, trigger
                         volumes and the route; F12 saves a screenshot
@@ -60,6 +62,8 @@ Everywhere:
                         data folder)
   --assets DIR          the packaged assets folder (default: assets/ beside the
                         binary)
+  --seed N              seed of the scenes' random numbers (default: a fixed seed,
+                        so runs repeat)
   --help                show this text
 )";
 }
@@ -124,8 +128,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.levels = k;
         } else if (a == "--trace") {
             o.trace = value();
+        } else if (a == "--seed") {
+            o.seed = number<uint64_t>(a, value());
         } else if (a == "--screenshot") {
             o.screenshot = value();
+        } else if (a == "--layout") {
+            o.layout = value();
         } else if (a == "--at") {
             const double s = number<double>(a, value());
             if (!(s >= 0) || !std::isfinite(s)) throw UsageError("--at expects 0 or more seconds");
@@ -142,6 +150,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.autopilot && o.input) throw UsageError("--autopilot and --input cannot be used together");
     if (o.screenshot && o.headless) throw UsageError("--screenshot needs the window mode (drop --headless)");
     if (atGiven && !o.screenshot) throw UsageError("--at needs --screenshot");
+    if (o.layout && !o.screenshot) throw UsageError("--layout needs --screenshot");
     if (o.debugOverlay && o.headless) throw UsageError("--debug-overlay needs the window mode (drop --headless)");
     if (windowSizeGiven && o.headless) throw UsageError("--window-size needs the window mode (drop --headless)");
     return o;

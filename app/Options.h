@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of the game binary.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -33,6 +34,8 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;  // window mode: a PNG of the frame at `at`, then exit
     double at = 0;
     bool debugOverlay = false;                   // window mode: start with the debug overlay shown
+    std::optional<uint64_t> seed;  // the scenes' random sources; a fixed seed without it
+    std::optional<std::filesystem::path> layout;  // with a screenshot: the interface's layout at that frame, as JSON
 };
 
 // Throws UsageError with a one-line message on a bad argument.

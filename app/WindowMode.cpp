@@ -5,12 +5,15 @@
 #include <thread>
 
 #include "GameSetup.h"
+#include "LayoutReport.h"
 #include "Options.h"
 #include "PlayInput.h"
 #include "audio/MixerOutput.h"
 #include "log/Log.h"
 #include "render/Png.h"
 #include "render/gl/GlRenderer.h"
+#include "time/FrameClock.h"
+#include "window/LifecycleWatch.h"
 #include "window/Screenshot.h"
 #include "window/Window.h"
 
@@ -52,6 +55,9 @@ int runWindow(Game& game, const Options& options) {
         config.width = options.windowWidth;
         config.height = options.windowHeight;
         engine::Window window(config);
+        engine::LifecycleWatch lifecycle(runtime);
+        // Held while this loop touches the runtime; let go while the frame is shown.
+        std::unique_lock runtimeLock(lifecycle.runtimeLock());
         engine::MixerOutput audio;
         engine::setAudioOutput(&audio);
         engine::GlRenderer renderer(runtime.assetDir() / "fonts" / "DejaVuSans-Bold.ttf");
@@ -78,8 +84,9 @@ int runWindow(Game& game, const Options& options) {
         const bool screenshot = options.screenshot.has_value();
         const float fixedStep = 1.0f / 60.0f;
         engine::Settings& settings = runtime.settings();
-        const std::filesystem::path dataFolder = game.settings->file().parent_path();
-        auto last = Clock::now();
+        const std::filesystem::path dataFolder = std::filesystem::path(game.settings->fileName()).parent_path();
+        engine::FrameClock clock;
+        clock.tick();
         bool first = true, wasPaused = false;
         while (window.pumpEvents(runtime) && !game.back.quitRequested()) {
             // Background, or the player's pause: the music and the effects stop with the game.
@@ -91,25 +98,40 @@ int runWindow(Game& game, const Options& options) {
             audio.setVolumes(settings.musicVolume(), settings.effectsVolume());
             if (runtime.paused()) {
                 window.waitWhilePaused(runtime);
-                last = Clock::now();
+                clock.restart();
                 continue;
             }
-            const auto now = Clock::now();
-            const float dt = screenshot ? fixedStep : std::chrono::duration<float>(now - last).count();
-            last = now;
+            const auto frameStart = Clock::now();
+            float dt = clock.tick(frameStart);
+            if (screenshot) dt = fixedStep;
+            // A screenshot run draws only the frame it saves: the game does not
+            // read what was drawn, so the frames before it come out the same.
+            const bool draw = !screenshot || runtime.frameClock() + dt >= options.at - 1e-6;
+            if (!draw) runtime.removeStage(renderer);
             runtime.frame(dt);
+            if (!draw) runtime.addStage(renderer);
             if (first) {
                 first = false;
                 spdlog::info("first frame after {:.0f} ms",
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
-            if (screenshot && runtime.frameClock() >= options.at - 1e-9) return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+            if (screenshot && runtime.frameClock() >= options.at - 1e-9) {
+                if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error)) {
+                    std::cerr << "truckgame: " << error << "\n";
+                    return 1;
+                }
+                return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+            }
             if (runtime.input().getKeyDown(engine::Key::F12)) {
                 const std::filesystem::path file = engine::screenshotFile(dataFolder);
                 if (saveScreenshot(renderer, file)) spdlog::info("screenshot saved to {}", file.string());
             }
-            window.swap();
-            if (!screenshot) waitForNextFrame(now, settings.framesPerSecond());
+            if (draw) {
+                runtimeLock.unlock();
+                window.swap();
+                if (!screenshot) waitForNextFrame(frameStart, settings.framesPerSecond());
+                runtimeLock.lock();
+            }
         }
         return 0;
     } catch (const std::exception& e) {

@@ -3,7 +3,7 @@
 
 namespace game {
 
-// Cargo and money: the cargo mount's counter and the coin effects.
+// Cargo and money: loading and unloading areas, the store exit, the cargo mount and shelf counters, the star and coin effects, money particles.
 void registerCargoComponents(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -1,12 +1,17 @@
 #include "CoreComponents.h"
 
+#include "FinishCelebration.h"
 #include "GameManager.h"
 #include "PauseMenu.h"
 #include "SettingsPanel.h"
+#include "MoneyPopup.h"
 #include "PlayerController.h"
+#include "SaveNotice.h"
+#include "RadarFlash.h"
 #include "SceneValues.h"
 #include "ScoreManager.h"
 #include "SoundManager.h"
+#include "SoundStateView.h"
 
 namespace game {
 
@@ -19,6 +24,13 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
     registry.add<SoundManager>("SoundManager");
     registry.add<PauseMenu>("PauseMenu");
     registry.add<SettingsPanel>("SettingsPanel");
+    registry.add<SaveNotice>("SaveNotice");
+    registry.add<RadarFlash>("RadarFlash");
+    registry.add<CaughtSpeedText>("CaughtSpeedText");
+    registry.add<MoneyPopups>("MoneyPopups");
+    registry.add<MoneyPopup>("MoneyPopup");
+    registry.add<SoundStateView>("SoundStateView");
+    registry.add<FinishCelebration>("FinishCelebration");
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "cargo/CoinsManager.h"
 #include "core/GameManager.h"
+#include "core/MoneyPopup.h"
 #include "core/SceneValues.h"
 #include "core/ScoreManager.h"
 #include "driving/PathFollower.h"
@@ -179,10 +180,11 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         SpawnDecal(RightPrefab);
     }
     if (met.compareTag("MoneyBale")) {
-        spdlog::info("degdi");
+        spdlog::debug("degdi");
         if (!ScoreManager::intance) return;
-        ScoreManager::intance->inreaseMoney(10);
+        ScoreManager::intance->inreaseMoney(kMoneyBaleValue);
         met.setActive(false);
+        showMoneyPopup(scene(), met.transform().position(), kMoneyBaleValue);
     }
     if (met.compareTag("RadarStart")) {
         auto* label = met.getComponentInChildren<engine::TextLabel3D>();
@@ -191,13 +193,14 @@ void PlayerController::onTriggerEnter(engine::Collider& other) {
         label->setText(fmt::format("{}mph", readout));
         auto* radar = met.getComponent<RadarValue>();
         if (!radar) return;
-        if (radar->Limit < readout) startSequence(waitDiedUI(0.8f, State::Died));
+        if (radarCatches(radar->Limit, readout)) startSequence(waitDiedUI(0.8f, State::Died));
     }
     if (met.compareTag("brickWallCol")) startSequence(waitDiedUI(0.2f, State::Finish));
     if (met.compareTag("SellWall")) {
         auto* wall = met.getComponent<WallValue>();
         if (!wall) return;
         store().setInt("Profit", store().getInt("Profit") + wall->Value * cargoCount);
+        if (wall->Value * cargoCount > 0) showMoneyPopup(scene(), met.transform().position(), wall->Value * cargoCount);
         for (engine::GameObject* cargo : scene().findGameObjectsWithTag("Cargo")) scene().destroy(*cargo);
         cargoCount = 0;
     }

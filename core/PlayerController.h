@@ -74,4 +74,10 @@ private:
 // the int range (or not a number) read as the nearest end (or 0).
 int truncatedReadout(float value);
 
+// Whether a radar of `limit` catches a truck whose readout is `readout`.
+inline bool radarCatches(int limit, int readout) { return limit < readout; }
+
+// The money a bale pays.
+inline constexpr int kMoneyBaleValue = 10;
+
 }  // namespace game

@@ -2,7 +2,16 @@
 
 #include "CameraSwitcher.h"
 #include "CarController.h"
+#include "CarDrive.h"
+#include "DynamicStick.h"
+#include "EasySuspension.h"
+#include "JoyStick.h"
 #include "PathFollower.h"
+#include "PlayerRotation.h"
+#include "RearWheelDrive.h"
+#include "VehicleRotation.h"
+#include "WheelMovement.h"
+#include "RouteProgress.h"
 
 namespace game {
 
@@ -12,6 +21,15 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
     registry.add<FollowBox>("FollowBox");
     registry.add<CarController>("CarController");
     registry.add<CameraSwitcher>("CameraSwitcher");
+    registry.add<VehicleRotation>("VehicleRotation");
+    registry.add<EasySuspension>("EasySuspension");
+    registry.add<WheelMovement>("WheelMovement");
+    registry.add<RearWheelDrive>("RearWheelDrive");
+    registry.add<CarDrive>("CarDrive");
+    registry.add<PlayerRotation>("PlayerRotation");
+    registry.add<DynamicStick>("DynamicStick");
+    registry.add<JoyStick>("JoyStick");
+    registry.add<RouteProgress>("RouteProgress");
 }
 
 }  // namespace game

@@ -3,7 +3,8 @@
 
 namespace game {
 
-// Route following, the throttle and camera switching.
+// Route following, the throttle, camera switching, body and wheel motion,
+// the keyboard test cars and the character on foot.
 void registerDrivingComponents(engine::ComponentRegistry& registry);
 
 }  // namespace game

@@ -57,7 +57,9 @@ void LevelSpawner::RewardNextLevel() { payAndCount(3, true, kRewardNextLevelDela
 // The two continue actions differ in the money paid, the count-down (which
 // hides the tripled button or the score text) and the wait before loading.
 void LevelSpawner::payAndCount(int times, bool tripled, float delay) {
-    if (!ScoreManager::intance) return;
+    // A second press would pay again and schedule a second advance, skipping a level.
+    if (rewardTaken_ || !ScoreManager::intance) return;
+    rewardTaken_ = true;
     ScoreManager::intance->inreaseMoney(ScoreManager::intance->score * times);
     if (!coinsManagerFinish || !GameManager::intance) return;
     const engine::Ref<engine::GameObject>& from = tripled ? GameManager::intance->Get300 : GameManager::intance->ScoreTxt;

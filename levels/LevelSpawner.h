@@ -27,7 +27,8 @@ public:
     void CurrentFirstLevel() { CurrentLevel(); }
     // Deletes every key, then loads build index 1 at once.
     void ResetLevel();
-    // Pays the score, counts it into the total, and loads the next level 3 s later.
+    // Pays the score, counts it into the total, and loads the next level 3 s
+    // later. Once either continue action has paid, both do nothing more.
     void NextLevel();
     // Pays three times the score, counts it, and loads the next level 4 s later.
     void RewardNextLevel();
@@ -39,6 +40,8 @@ private:
     void scorePulse();
     engine::Sequence wait();
     engine::Sequence waitLoadScene(float delay);
+
+    bool rewardTaken_ = false;  // the finish screen pays and advances once
 };
 
 // The level's target value stored as "HighScore"; 0 where the table has none.

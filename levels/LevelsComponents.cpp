@@ -5,6 +5,8 @@
 #include "LevelSpawner.h"
 #include "LoadScene.h"
 #include "MainSceneManager.h"
+#include "MoneyLabel.h"
+#include "SceneDoor.h"
 #include "TaptoStart.h"
 
 namespace game {
@@ -16,6 +18,8 @@ void registerLevelsComponents(engine::ComponentRegistry& registry) {
     registry.add<TaptoStart>("TaptoStart");
     registry.add<LevelSpawner>("LevelSpawner");
     registry.add<GameOrganizer>("GameOrganizer");
+    registry.add<SceneDoor>("SceneDoor");
+    registry.add<MoneyLabel>("MoneyLabel");
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@ packages=(
   libpng-dev glslang-tools
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -14,8 +14,9 @@ namespace engine::assets {
 // (paths relative to the app's packaged files) where the platform has no such folder.
 std::filesystem::path packagedFolder();
 
-// The whole file. Returns false with "FILE: cannot open the file (REASON)" in `error`.
-bool read(const std::filesystem::path& file, std::string& out, std::string& error);
+// The whole file, of at most `maxBytes`. Returns false with `error` naming the
+// file and what is wrong (cannot be opened, not a regular file, too large).
+bool read(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& error);
 bool exists(const std::filesystem::path& file);
 // An open stream for SDL_mixer and SDL_ttf, which close it; null if the file cannot be opened.
 SDL_RWops* open(const std::filesystem::path& file);

@@ -38,8 +38,8 @@ void fieldcodec::Codec<AudioClip>::read(const nlohmann::json& j, AudioClip& out,
     }
     if (!j.is_string() || j.get<std::string>().empty()) throw FieldError("expected a clip name, got " + describe(j));
     const std::string name = j.get<std::string>();
-    const bool safe = name.find_first_of("/\\") == std::string::npos;
-    if (!safe || (!clipFolder.empty() && !assets::exists(audioClipFile(name))))
+    if (!isAssetName(name)) throw FieldError(assetNameProblem(name, "clip"));
+    if (!clipFolder.empty() && !assets::exists(audioClipFile(name)))
         throw FieldError("there is no audio clip named '" + name + "' (no file " + audioClipFile(name).string() + ")");
     out.name = name;
 }

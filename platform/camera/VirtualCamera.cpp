@@ -12,6 +12,16 @@ CameraPose mixPoses(const CameraPose& a, const CameraPose& b, float t) {
     return {glm::mix(a.position, b.position, t), glm::slerp(a.rotation, b.rotation, t), glm::mix(a.fieldOfView, b.fieldOfView, t)};
 }
 
+// The direction a fraction t of the way from unit vector a to unit vector b,
+// turning about their common normal (any normal when they are opposite).
+glm::vec3 slerpDirection(glm::vec3 a, glm::vec3 b, float t) {
+    const float cosAngle = glm::clamp(glm::dot(a, b), -1.0f, 1.0f);
+    if (cosAngle > 0.9999f) return glm::normalize(glm::mix(a, b, t));
+    glm::vec3 axis = glm::cross(a, b);
+    if (glm::length(axis) < 1e-4f) axis = glm::cross(a, std::abs(a.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
+    return glm::angleAxis(std::acos(cosAngle) * t, glm::normalize(axis)) * a;
+}
+
 float easeInOut(float t) {
     t = glm::clamp(t, 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
@@ -19,8 +29,34 @@ float easeInOut(float t) {
 
 }  // namespace
 
+CameraPose blendPoses(const CameraPose& a, const CameraPose& b, float t) {
+    if (!b.hasFocus) return mixPoses(a, b, t);
+    // A pose without a focus looks at the point straight ahead, as far as b's focus.
+    const glm::vec3 fromFocus =
+        a.hasFocus ? a.focus : a.position + a.rotation * glm::vec3(0, 0, glm::length(b.focus - a.position));
+    const glm::vec3 fromOffset = a.position - fromFocus, toOffset = b.position - b.focus;
+    const float fromDistance = glm::length(fromOffset), toDistance = glm::length(toOffset);
+    if (fromDistance < 1e-4f || toDistance < 1e-4f) return mixPoses(a, b, t);
+
+    CameraPose pose;
+    pose.hasFocus = true;
+    pose.focus = glm::mix(fromFocus, b.focus, t);
+    pose.position = pose.focus + slerpDirection(fromOffset / fromDistance, toOffset / toDistance, t) *
+                                     glm::mix(fromDistance, toDistance, t);
+    const glm::vec3 forward = glm::normalize(pose.focus - pose.position);
+    pose.rotation = std::abs(forward.y) < 0.999f ? glm::quatLookAtLH(forward, glm::vec3(0, 1, 0))
+                                                 : glm::slerp(a.rotation, b.rotation, t);  // straight down: no up to keep
+    pose.fieldOfView = glm::mix(a.fieldOfView, b.fieldOfView, t);
+    return pose;
+}
+
 CameraPose VirtualCamera::pose() const {
-    return {transform().position(), transform().rotation(), fieldOfView};
+    CameraPose p{transform().position(), transform().rotation(), fieldOfView};
+    if (const Transform* target = lookAt.get()) {
+        p.hasFocus = true;
+        p.focus = target->position() + lookAtOffset;
+    }
+    return p;
 }
 
 CameraPose VirtualCamera::updatePose(float dt) {
@@ -70,7 +106,7 @@ void CameraBrain::step(float dt) {
             blending_ = false;
             from_ = nullptr;
         } else {
-            target = mixPoses(frozenFrom_, target, easeInOut(t));
+            target = blendPoses(frozenFrom_, target, easeInOut(t));
         }
     }
     transform().setPositionAndRotation(target.position, target.rotation);

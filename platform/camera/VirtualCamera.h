@@ -14,7 +14,18 @@ struct CameraPose {
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};
     float fieldOfView = 60;
+    // The point the pose looks at, when it looks at a target: a blend keeps
+    // the camera turned to a point between the two, so a followed object
+    // stays in the picture all through the blend.
+    bool hasFocus = false;
+    glm::vec3 focus{0};
 };
+
+// The pose a blend from `a` to `b` shows at eased progress `t` (0 … 1). When
+// `b` looks at a target the camera swings around the blended focus point,
+// its distance blended, always looking at it; otherwise position, rotation
+// and field of view are mixed.
+CameraPose blendPoses(const CameraPose& a, const CameraPose& b, float t);
 
 class VirtualCamera : public Component {
 public:

@@ -1,7 +1,8 @@
 #include "input/ScriptedInput.h"
 
+#include "files/ReadFile.h"
+
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace engine {
@@ -20,11 +21,9 @@ std::optional<Key> keyNamed(const std::string& name) {
 }  // namespace
 
 ScriptedInput ScriptedInput::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw InputScriptError(file.string() + ": cannot open the input script");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    std::string text, error;
+    if (!readTextFile(file, kMaxScriptFileBytes, text, error)) throw InputScriptError(error + " (the input script)");
+    return parse(text, file.string());
 }
 
 ScriptedInput ScriptedInput::parse(const std::string& text, const std::string& sourceName) {

@@ -19,7 +19,11 @@ float number(const json& v, const char* key, float fallback, bool required) {
         return fallback;
     }
     if (!v[key].is_number()) throw FieldError(std::string("\"") + key + "\" must be a number, got " + fieldcodec::describe(v[key]));
-    return v[key].get<float>();
+    try {
+        return fieldcodec::readFiniteFloat(v[key]);
+    } catch (const FieldError& e) {
+        throw FieldError(std::string("\"") + key + "\": " + e.what());
+    }
 }
 
 std::string metres(float v) {
@@ -43,6 +47,7 @@ void placeAlong(GameObject& object, const json& v, Scene& scene) {
     if (!routeObject) throw FieldError("no object at the path '" + route + "'");
     SplinePath* spline = routeObject->getComponent<SplinePath>();
     if (!spline) throw FieldError("the object '" + route + "' has no SplinePath");
+    if (const std::string problem = spline->problem(); !problem.empty()) throw FieldError("the route '" + route + "' " + problem);
     const VertexPath& path = spline->path();
     if (path.points().size() < 2) throw FieldError("the route '" + route + "' has fewer than two points");
     if (!path.closed() && (distance < 0 || distance > path.length()))

@@ -20,10 +20,43 @@ glm::vec3 catmullRom(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, flo
     return ((t2 - t) * b1 + (t - t1) * b2) / (t2 - t1);
 }
 
+bool finitePoint(glm::vec3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::fabs(p.x) <= kMaxRouteCoordinate &&
+           std::fabs(p.y) <= kMaxRouteCoordinate && std::fabs(p.z) <= kMaxRouteCoordinate;
+}
+
 }  // namespace
+
+std::string routeProblem(const std::vector<glm::vec3>& anchors, bool closed, float spacing) {
+    if (anchors.size() > kMaxRouteAnchors)
+        return "has " + std::to_string(anchors.size()) + " points, more than " + std::to_string(kMaxRouteAnchors);
+    for (size_t i = 0; i < anchors.size(); ++i) {
+        if (!finitePoint(anchors[i])) {
+            const glm::vec3 p = anchors[i];
+            return "has the point " + std::to_string(i) + " at [" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+                   std::to_string(p.z) + "], beyond " + std::to_string(static_cast<long>(kMaxRouteCoordinate)) +
+                   " from the origin";
+        }
+    }
+    if (!std::isfinite(spacing)) return "has a spacing that is not a number";
+    if (anchors.size() < 2) return {};
+    spacing = std::max(spacing, 0.01f);
+    double length = 0;  // along the anchors; the curve is about as long
+    for (size_t i = 1; i < anchors.size(); ++i) length += glm::distance(glm::dvec3(anchors[i - 1]), glm::dvec3(anchors[i]));
+    if (closed) length += glm::distance(glm::dvec3(anchors.back()), glm::dvec3(anchors.front()));
+    const double samples = length / spacing;
+    if (samples > static_cast<double>(kMaxRouteSamples))
+        return "would be sampled into " + std::to_string(static_cast<long long>(samples)) + " points (at most " +
+               std::to_string(kMaxRouteSamples) + "): it is too long for its spacing " + std::to_string(spacing);
+    return {};
+}
 
 std::vector<glm::vec3> sampleSpline(const std::vector<glm::vec3>& anchors, bool closed, float spacing) {
     const int n = static_cast<int>(anchors.size());
+    if (!routeProblem(anchors, closed, spacing).empty()) {
+        const glm::vec3 p = !anchors.empty() && finitePoint(anchors[0]) ? anchors[0] : glm::vec3(0.0f);
+        return {p, p};
+    }
     if (n < 2) return anchors;
     spacing = std::max(spacing, 0.01f);
     auto at = [&](int i) {

@@ -22,6 +22,8 @@ void SplinePath::setSpacing(float spacing) {
     dirty_ = true;
 }
 
+std::string SplinePath::problem() const { return routeProblem(points_, closed_, spacing_); }
+
 const VertexPath& SplinePath::path() {
     if (dirty_ || builtAtChange_ != transform().changeCount()) rebuild();
     return path_;

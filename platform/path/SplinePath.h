@@ -6,6 +6,7 @@
 // or when the object moves; every rebuild after the first calls the
 // path-updated callbacks, so followers can find their place on the new shape.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "path/VertexPath.h"
@@ -22,6 +23,9 @@ public:
     void setClosed(bool closed);
     float spacing() const { return spacing_; }
     void setSpacing(float spacing);
+
+    // What keeps the anchors from being sampled (see routeProblem); empty when nothing does.
+    std::string problem() const;
 
     const VertexPath& path();
     float length() { return path().length(); }

@@ -14,6 +14,7 @@
 
 namespace engine {
 class Collider;
+class Joint;
 class Rigidbody;
 }  // namespace engine
 
@@ -75,9 +76,21 @@ struct BodyProxy {
     glm::vec3 com{0.0f};  // centre of mass in the object's unscaled frame
     btVector3 velocityBefore{0, 0, 0}, angularBefore{0, 0, 0};  // as the step found them, for impact speeds
     int depth = 0;        // hierarchy depth, parents write back first
+    uint64_t builds = 0;  // bumped when the body is rebuilt: joints on it take its new centre of mass
     bool inWorld = false;
     bool dirty = true;
     uint64_t seenChange = UINT64_MAX;
+};
+
+struct JointProxy {
+    Joint* joint = nullptr;
+    bool toWorld = true;  // no connected body has been given: held to the world
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyProxy* a = nullptr;  // the bodies and their builds the constraint was made for
+    BodyProxy* b = nullptr;
+    uint64_t buildA = 0, buildB = 0;
+    bool framed = false;  // the joint's frame in each object's pose, fixed when it first connects
+    btTransform inA, inB;
 };
 
 // The collider a contact or a hit on a collision object stands for; `child`

@@ -4,9 +4,9 @@
 // skip (sensors a designer wants hidden from rays).
 #include <cstdint>
 
-namespace engine {
+#include "scene/LayerMask.h"
 
-using LayerMask = uint32_t;
+namespace engine {
 
 constexpr int kLayerCount = 32;
 constexpr int kIgnoreRaycastLayer = 2;

@@ -2,6 +2,7 @@
 
 #include "physics/CharacterController.h"
 #include "physics/Collider.h"
+#include "physics/Joint.h"
 #include "physics/Rigidbody.h"
 #include "physics/WheelCollider.h"
 
@@ -14,6 +15,8 @@ void registerPhysicsComponents(ComponentRegistry& registry) {
     registry.add<Rigidbody>("Rigidbody");
     registry.add<WheelCollider>("WheelCollider");
     registry.add<CharacterController>("CharacterController");
+    registry.add<HingeJoint>("HingeJoint");
+    registry.add<CharacterJoint>("CharacterJoint");
 }
 
 }  // namespace engine

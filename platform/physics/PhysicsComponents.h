@@ -1,7 +1,7 @@
 #pragma once
 // Registers the physics components with the names scene files use:
 // BoxCollider, SphereCollider, CapsuleCollider, Rigidbody, WheelCollider,
-// CharacterController.
+// CharacterController, HingeJoint, CharacterJoint.
 #include "scene/Registry.h"
 
 namespace engine {

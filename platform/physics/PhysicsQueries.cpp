@@ -99,7 +99,14 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(glm::vec3 center, float radius, LayerMask layers, QueryTriggers triggers) {
     std::vector<Collider*> found;
-    if (!(radius > 0)) return found;
+    overlapSphere(center, radius, found, layers, triggers);
+    return found;
+}
+
+void PhysicsWorld::overlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& found, LayerMask layers,
+                                 QueryTriggers triggers) {
+    found.clear();
+    if (!(radius > 0)) return;
     sync();
     btSphereShape sphere(radius);
     btCollisionObject probe;
@@ -131,7 +138,6 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(glm::vec3 center, float radiu
     cb.triggers = triggers;
     cb.out = &found;
     bullet_->world.contactTest(&probe, cb);
-    return found;
 }
 
 std::optional<PhysicsWorld::SweepHit> PhysicsWorld::sweepCapsule(const CharacterController& self, glm::vec3 from, glm::vec3 to) {

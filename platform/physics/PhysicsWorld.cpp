@@ -8,6 +8,7 @@
 #include "physics/CharacterController.h"
 #include "physics/Collider.h"
 #include "physics/ContactEvents.h"
+#include "physics/Joint.h"
 #include "physics/Rigidbody.h"
 #include "physics/WheelCollider.h"
 
@@ -97,6 +98,12 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), bullet_(std::make_uni
 
 PhysicsWorld::~PhysicsWorld() {
     btDiscreteDynamicsWorld& w = bullet_->world;
+    for (JointProxy* j : joints_) {
+        releaseJoint(*j);
+        j->joint->proxy_ = nullptr;
+        j->joint->world_ = nullptr;
+        delete j;
+    }
     for (BodyProxy* b : bodies_)
         if (b->inWorld) w.removeRigidBody(b->body.get());
     for (ColliderProxy* p : colliders_)
@@ -192,6 +199,8 @@ void PhysicsWorld::remove(Rigidbody& rb) {
     if (!b) return;
     rb.pendingVelocity_ = toGlm(b->body->getLinearVelocity());
     rb.pendingAngularVelocity_ = toGlm(b->body->getAngularVelocity());
+    for (JointProxy* j : joints_)
+        if (j->a == b || j->b == b) releaseJoint(*j);
     if (b->inWorld) bullet_->world.removeRigidBody(b->body.get());
     for (ColliderProxy* p : colliders_) {
         if (p->body != b) continue;
@@ -379,6 +388,7 @@ void PhysicsWorld::rebuildBody(BodyProxy& b) {
     b.body->setCollisionShape(b.direct ? b.children[0]->shape.get() : compound.get());
     b.compound = std::move(compound);
     b.participant.solid = !b.children.empty();
+    ++b.builds;
     b.participant.layer = b.rigidbody->gameObject().layer() & 31;
     applyMassProps(b);
     w.addRigidBody(b.body.get(), 1, -1);
@@ -483,6 +493,7 @@ void PhysicsWorld::writeBack() {
 
 void PhysicsWorld::step(float dt) {
     syncParts();
+    syncJoints();
     for (WheelCollider* w : wheels_) w->simulate(*this, dt);
     for (BodyProxy* b : bodies_) {
         b->velocityBefore = b->body->getLinearVelocity();

@@ -24,6 +24,7 @@ namespace engine {
 
 class Collider;
 class Component;
+class Joint;
 class Rigidbody;
 class WheelCollider;
 class CharacterController;
@@ -32,6 +33,7 @@ namespace physics_detail {
 struct Bullet;
 struct ColliderProxy;
 struct BodyProxy;
+struct JointProxy;
 }  // namespace physics_detail
 
 class PhysicsWorld : public SceneService {
@@ -54,6 +56,9 @@ public:
     // Every collider that overlaps the sphere, each once.
     std::vector<Collider*> overlapSphere(glm::vec3 center, float radius, LayerMask layers = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
+    // The same into `out` (cleared first), so a query made every frame keeps its storage.
+    void overlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out, LayerMask layers = kAllLayers,
+                       QueryTriggers triggers = QueryTriggers::Collide);
 
     glm::vec3 gravity() const { return gravity_; }
     void setGravity(glm::vec3 g);
@@ -78,6 +83,8 @@ public:
     void changed(Rigidbody& b);
     void add(WheelCollider& w);
     void remove(WheelCollider& w);
+    void add(Joint& j);
+    void remove(Joint& j);
     physics_detail::Bullet& bullet() { return *bullet_; }
     physics_detail::BodyProxy* bodyProxyOf(const Rigidbody& b) const;
     // Brings pending changes and moved transforms into the simulation.
@@ -105,6 +112,9 @@ private:
     void removeFromSimulation(physics_detail::ColliderProxy& p);
     Rigidbody* resolveBody(const Collider& c) const;
     void syncParts();
+    // Makes, remakes or lets go of each joint's constraint as its bodies come, go or are rebuilt.
+    void syncJoints();
+    void releaseJoint(physics_detail::JointProxy& j);
     void writeBack();
     std::optional<RaycastHit> castRay(glm::vec3 origin, glm::vec3 direction, float length, LayerMask layers,
                                       QueryTriggers triggers, const physics_detail::BodyProxy* ignore);
@@ -116,6 +126,7 @@ private:
     std::vector<physics_detail::BodyProxy*> bodies_;  // parents before children
     std::unordered_map<const GameObject*, physics_detail::BodyProxy*> bodyByObject_;
     std::vector<WheelCollider*> wheels_;
+    std::vector<physics_detail::JointProxy*> joints_;
     std::array<LayerMask, kLayerCount> layerMatrix_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     uint64_t bodyEpoch_ = 1;  // bumped when bodies come or go, so colliders look for theirs again

@@ -16,10 +16,14 @@ Runtime& Component::runtime() const { return owner_->scene().runtime(); }
 const Time& Component::time() const { return runtime().time(); }
 Input& Component::input() const { return runtime().input(); }
 ProgressStore& Component::store() const { return runtime().store(); }
+Random& Component::random() const { return owner_->scene().random(); }
+
+void Component::refreshLive() { live_ = started_ && enabled_ && !destroying_ && owner_->activeInHierarchy(); }
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    refreshLive();
     if (!awoken_ || !owner_->activeInHierarchy() || destroying_) return;
     if (enabled && !enabledNotified_) {
         enabledNotified_ = true;
@@ -32,10 +36,10 @@ void Component::setEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroying_ && owner_->activeInHierarchy(); }
 
-void Component::startSequence(Sequence sequence) {
+SequenceHandle Component::startSequence(Sequence sequence) {
     // An inactive object cannot run sequences; the request is dropped.
-    if (!owner_->activeInHierarchy() || destroying_) return;
-    scene().sequences().start(*this, std::move(sequence));
+    if (!owner_->activeInHierarchy() || destroying_) return {};
+    return scene().sequences().start(*this, std::move(sequence));
 }
 
 void Component::stopAllSequences() { scene().sequences().stopOwnedBy(*this); }

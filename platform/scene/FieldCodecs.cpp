@@ -1,6 +1,8 @@
 // How each kind of component field is read from a scene file, with the
 // message that says what was expected when the value does not fit.
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "scene/Registry.h"
@@ -23,12 +25,44 @@ std::string describe(const json& v) {
     }
 }
 
+bool isAssetName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxAssetName || name.front() == '.') return false;
+    for (const char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                        c == ' ' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string assetNameProblem(const std::string& name, const char* what) {
+    const std::string shown = name.size() > 40 ? name.substr(0, 40) + "..." : name;
+    if (name.size() > kMaxAssetName)
+        return "'" + shown + "' is not a " + what + " name (" + std::to_string(name.size()) + " characters; at most " +
+               std::to_string(kMaxAssetName) + ")";
+    return "'" + shown + "' is not a " + what + " name (letters, digits, spaces, '_', '-' and '.' only, not starting with '.')";
+}
+
+namespace {
+
+// A JSON number as a float: one beyond a float's range would become infinity.
+float finiteFloat(const json& j, const std::string& what) {
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw FieldError(what + j.dump() + " is beyond the range of a 32-bit float");
+    return static_cast<float>(v);
+}
+
+}  // namespace
+
+float readFiniteFloat(const json& j) { return finiteFloat(j, "the number "); }
+
 void readFloats(const json& j, float* out, size_t minCount, size_t maxCount, const char* what) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
         throw FieldError(std::string("expected ") + what + ", got " + describe(j));
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw FieldError(std::string("expected ") + what + ", item " + std::to_string(i) + " is " + describe(j[i]));
-        out[i] = j[i].get<float>();
+        out[i] = finiteFloat(j[i], "item " + std::to_string(i) + ": the number ");
     }
 }
 
@@ -85,14 +119,16 @@ const json& listItem(const json& j, size_t index) { return j.at(index); }
 
 void Codec<int>::read(const json& j, int& out, FieldContext&) {
     if (!j.is_number_integer()) throw FieldError("expected a whole number, got " + describe(j));
-    const auto v = j.get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) throw FieldError("the number " + j.dump() + " does not fit a 32-bit int");
-    out = static_cast<int>(v);
+    // Read as unsigned first: a number above 2^63 would wrap as a signed one.
+    const bool fits = j.is_number_unsigned() ? j.get<unsigned long long>() <= static_cast<unsigned long long>(INT32_MAX)
+                                             : j.get<long long>() >= INT32_MIN && j.get<long long>() <= INT32_MAX;
+    if (!fits) throw FieldError("the number " + j.dump() + " does not fit a 32-bit int");
+    out = static_cast<int>(j.get<long long>());
 }
 
 void Codec<float>::read(const json& j, float& out, FieldContext&) {
     if (!j.is_number()) throw FieldError("expected a number, got " + describe(j));
-    out = j.get<float>();
+    out = readFiniteFloat(j);
 }
 
 void Codec<bool>::read(const json& j, bool& out, FieldContext&) {
@@ -108,6 +144,24 @@ void Codec<std::string>::read(const json& j, std::string& out, FieldContext&) {
 void Codec<glm::vec2>::read(const json& j, glm::vec2& out, FieldContext&) { readFloats(j, &out.x, 2, 2, "[x, y]"); }
 
 void Codec<glm::vec3>::read(const json& j, glm::vec3& out, FieldContext&) { readFloats(j, &out.x, 3, 3, "[x, y, z]"); }
+
+void Codec<LayerMask>::read(const json& j, LayerMask& out, FieldContext&) {
+    if (j.is_number_integer()) {
+        const auto v = j.get<long long>();
+        if (v < 0 || v > UINT32_MAX) throw FieldError("the layer mask " + j.dump() + " does not fit 32 bits (0 … 4294967295)");
+        out = static_cast<uint32_t>(v);
+        return;
+    }
+    if (!j.is_array()) throw FieldError("expected a layer mask: a list of layers [0 … 31] or a whole number, got " + describe(j));
+    uint32_t bits = 0;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const json& l = j[i];
+        if (!l.is_number_integer() || l.get<long long>() < 0 || l.get<long long>() > 31)
+            throw FieldError("item " + std::to_string(i) + ": expected a layer 0 … 31, got " + describe(l));
+        bits |= 1u << l.get<unsigned>();
+    }
+    out = bits;
+}
 
 void Codec<PrefabRef>::read(const json& j, PrefabRef& out, FieldContext& ctx) {
     if (!j.is_string()) throw FieldError("expected a prefab name, got " + describe(j));

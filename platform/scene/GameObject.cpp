@@ -35,6 +35,7 @@ void GameObject::refreshActiveInHierarchy(bool notify) {
     const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        for (auto& c : components_) c->refreshLive();
         if (notify) scene_->onActivationChanged(*this, now);
     }
     for (Transform* c : transform_.children()) c->gameObject().refreshActiveInHierarchy(notify);

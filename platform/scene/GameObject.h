@@ -43,6 +43,7 @@ public:
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->frameHooks_ = Component::frameHooksOf<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;

@@ -26,16 +26,23 @@
 
 #include "scene/Component.h"
 #include "scene/GameObject.h"
+#include "scene/LayerMask.h"
 #include "scene/Object.h"
 #include "scene/Prefab.h"
 
 namespace engine {
 
 // A field value that does not fit its declared type; the loader adds the
-// file, object, component and field to the message.
+// file, object, component and field to the message. A component's `validate`
+// names the field it objects to with the two-argument form.
 class FieldError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    FieldError(std::string field, const std::string& why) : std::runtime_error(why), field_(std::move(field)) {}
+    const std::string& field() const { return field_; }
+
+private:
+    std::string field_;
 };
 
 class ComponentRegistry;
@@ -68,6 +75,9 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<ActionInfo> actions;
+    // The component's own check of its values, run once its fields and
+    // references are set; throws FieldError. Null when it declares none.
+    void (*validate)(const Component&) = nullptr;
     const FieldInfo* field(std::string_view fieldName) const {
         for (const auto& f : fields)
             if (f.name == fieldName) return &f;
@@ -97,6 +107,15 @@ using Color = glm::vec4;
 namespace fieldcodec {
 
 std::string describe(const nlohmann::json& v);
+// Names of files in the assets (prefabs, clips): 1 to kMaxAssetName letters,
+// digits, spaces, '_', '-' or '.', not starting with '.'; nothing that could
+// leave the asset's folder.
+constexpr size_t kMaxAssetName = 100;
+bool isAssetName(const std::string& name);
+// "'<name>' is not a <what> name (...)" with what is wrong, for the error message.
+std::string assetNameProblem(const std::string& name, const char* what);
+// A JSON number as a finite float; FieldError when it lies beyond a float's range.
+float readFiniteFloat(const nlohmann::json& j);
 void readFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, const char* what);
 // The path of a reference field; nothing for null (the field stays unset).
 std::optional<std::string> objectPath(const nlohmann::json& j);
@@ -143,6 +162,12 @@ template <>
 struct Codec<glm::vec4> {
     static constexpr const char* name = "color";
     static void read(const nlohmann::json& j, glm::vec4& out, FieldContext& ctx);
+};
+// A whole number (the bits, 0 … 4294967295) or a list of layer numbers 0 … 31.
+template <>
+struct Codec<LayerMask> {
+    static constexpr const char* name = "layer mask";
+    static void read(const nlohmann::json& j, LayerMask& out, FieldContext& ctx);
 };
 template <>
 struct Codec<PrefabRef> {
@@ -246,11 +271,18 @@ public:
     void add(std::string name) {
         auto type = std::make_unique<ComponentType>();
         type->name = name;
-        type->create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+        type->create = [] {
+            auto c = std::make_unique<C>();
+            c->frameHooks_ = Component::frameHooksOf<C>();
+            return std::unique_ptr<Component>(std::move(c));
+        };
         if constexpr (requires(FieldList<C>& f) { C::fields(f); }) {
             FieldList<C> list(*type);
             C::fields(list);
         }
+        // A component may declare `void validate() const`, throwing FieldError.
+        if constexpr (requires(const C& c) { c.validate(); })
+            type->validate = [](const Component& c) { static_cast<const C&>(c).validate(); };
         types_[std::move(name)] = std::move(type);
     }
     const ComponentType* find(std::string_view name) const {

@@ -13,6 +13,7 @@ Runtime::Runtime(const ComponentRegistry& registry, RuntimeSetup setup)
       store_(setup.store ? setup.store : ownStore_.get()),
       ownSettings_(setup.settings ? nullptr : std::make_unique<Settings>()),
       settings_(setup.settings ? setup.settings : ownSettings_.get()),
+      seed_(setup.seed),
       loader_(*this, registry, assetDir_ / "prefabs"),
       scenes_(*this) {}
 
@@ -23,15 +24,19 @@ void Runtime::loadBuildList() { scenes_.setBuildList(BuildList::load(assetDir_ /
 void Runtime::removeStage(FrameStage& stage) { std::erase(stages_, &stage); }
 
 void Runtime::frame(float deltaSeconds) {
-    // Touch scripts run on a clock that goes on while the game is paused, so they can resume it.
-    inputClock_ += std::clamp(deltaSeconds, 0.0f, Time::kMaximumDeltaTime);
-    if (gamePaused_) return pausedFrame();
+    if (gamePaused_) {
+        // Touch scripts run on a clock that goes on while the game is paused, so they can resume it.
+        pausedSeconds_ += std::clamp(deltaSeconds, 0.0f, Time::kMaximumDeltaTime);
+        return pausedFrame();
+    }
     time_.beginFrame(deltaSeconds);
-    for (auto& source : inputSources_) source(input_, inputClock_);
+    for (auto& source : inputSources_) source(input_, frameClock());
     input_.beginFrame();
 
     Scene* scene = scenes_.activeScene();
     if (scene) {
+        // Every wait started from here on, whatever hook starts it, is measured from this frame.
+        scene->beginFrame(time_.frameTime(), time_.frameCount());
         for (FrameStage* s : stages_) s->beforeFrame(*scene);
         while (time_.nextFixedStep()) {
             scene->runPendingStarts();
@@ -58,7 +63,7 @@ void Runtime::frame(float deltaSeconds) {
 }
 
 void Runtime::pausedFrame() {
-    for (auto& source : inputSources_) source(input_, inputClock_);
+    for (auto& source : inputSources_) source(input_, frameClock());
     input_.beginFrame();
     if (Scene* scene = scenes_.activeScene()) {
         for (FrameStage* s : stages_) s->beforeFrame(*scene);  // the pause card's buttons
@@ -75,6 +80,7 @@ void Runtime::setPaused(bool paused) {
     paused_ = paused;
     if (Scene* scene = scenes_.activeScene()) scene->notifyPause(paused);
     if (paused) store_->flush();
+    else time_.resumeAfterPause();
 }
 
 void Runtime::shutdown() {

@@ -1,7 +1,8 @@
 #pragma once
 // The game loop shared by the window and the headless harness. One frame:
 //   1. input (sources queue events, then touches get their phases)
-//   2. fixed steps of 0.02 s (at most 0.333 s of catch-up), each: start hooks,
+//   2. fixed steps of 0.02 s (at most 0.333 s of catch-up; the first frame after
+//      a pause lasts as long as the last one before it), each: start hooks,
 //      physics-step hooks, then the stages' fixed step (physics and its
 //      trigger and collision hooks)
 //   3. start hooks, frame hooks, timed sequences, the stages' update (tweens)
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "input/Input.h"
+#include "random/Random.h"
 #include "scene/Registry.h"
 #include "scene/SceneLoader.h"
 #include "scene/SceneManager.h"
@@ -41,6 +43,7 @@ struct RuntimeSetup {
     std::filesystem::path assetDir;  // holds scenes/ and prefabs/; may be empty in tests
     ProgressStore* store = nullptr;  // null: an in-memory store owned by the runtime
     Settings* settings = nullptr;    // null: default settings owned by the runtime
+    uint64_t seed = Random::kDefaultSeed;  // every scene's random source starts from it
 };
 
 class Runtime {
@@ -59,6 +62,9 @@ public:
     const ComponentRegistry& registry() const { return registry_; }
     Scene* activeScene() const { return scenes_.activeScene(); }
     const std::filesystem::path& assetDir() const { return assetDir_; }
+    uint64_t seed() const { return seed_; }
+    // Scenes made from now on start their random source from `seed`.
+    void setSeed(uint64_t seed) { seed_ = seed; }
 
     // Loads assets/scenes/build.json; throws SceneLoadError if it is unreadable.
     void loadBuildList();
@@ -80,7 +86,7 @@ public:
     void setGamePaused(bool paused) { gamePaused_ = paused; }
     bool gamePaused() const { return gamePaused_; }
     // Seconds of frames run so far: game time plus the time spent paused.
-    double frameClock() const { return inputClock_; }
+    double frameClock() const { return time_.time() + pausedSeconds_; }
     // Quitting: the scene goes with its destroy hooks and the store is written.
     void shutdown();
 
@@ -94,6 +100,7 @@ private:
     ProgressStore* store_;
     std::unique_ptr<Settings> ownSettings_;
     Settings* settings_;
+    uint64_t seed_;
     Time time_;
     Input input_;
     SceneLoader loader_;
@@ -102,7 +109,7 @@ private:
     std::vector<std::function<void(Input&, double)>> inputSources_;
     bool paused_ = false;
     bool gamePaused_ = false;
-    double inputClock_ = 0;
+    double pausedSeconds_ = 0;
 
     void pausedFrame();
 };

@@ -8,7 +8,10 @@
 namespace engine {
 
 Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
-    : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex) {}
+    : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex), random_(runtime.seed()) {
+    // A scene made between frames (a load, a test fixture) measures its first waits from the frame just run.
+    sequences_.beginFrame(runtime.time().frameTime(), runtime.time().frameCount());
+}
 
 Scene::~Scene() {
     if (!unloading_) {
@@ -16,6 +19,7 @@ Scene::~Scene() {
     }
     // Objects before services: components may unregister from a service as they go.
     components_.clear();
+    clearHookLists();
     typeIndex_.clear();
     pendingStart_.clear();
     while (!objects_.empty()) objects_.pop_back();
@@ -34,6 +38,9 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
 
 void Scene::track(Component& c) {
     components_.push_back(&c);
+    if (c.frameHooks_ & kUpdateHook) updaters_.push_back(&c);
+    if (c.frameHooks_ & kFixedUpdateHook) fixedUpdaters_.push_back(&c);
+    if (c.frameHooks_ & kLateUpdateHook) lateUpdaters_.push_back(&c);
     for (auto& [type, index] : typeIndex_)
         if (index.matches(&c)) index.items.push_back(&c);
 }
@@ -107,6 +114,7 @@ void Scene::runPendingStarts() {
         if (!c || c->started_) continue;
         if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        c->refreshLive();
         c->start();
     }
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
@@ -115,22 +123,28 @@ void Scene::runPendingStarts() {
 }
 
 template <class F>
-void Scene::forEachLiveComponent(F&& f) {
-    const size_t count = components_.size();  // components added now wait for their first frame
+void Scene::runPass(const std::vector<Component*>& list, F&& f) {
+    const size_t count = list.size();  // components added now wait for their first frame
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) f(*c);
+        Component* c = list[i];
+        if (c->live_) f(*c);
     }
 }
 
 void Scene::runFixedUpdate() {
-    forEachLiveComponent([](Component& c) { c.fixedUpdate(); });
+    runPass(fixedUpdaters_, [](Component& c) { c.fixedUpdate(); });
 }
 void Scene::runUpdate() {
-    forEachLiveComponent([](Component& c) { c.update(); });
+    runPass(updaters_, [](Component& c) { c.update(); });
 }
 void Scene::runLateUpdate() {
-    forEachLiveComponent([](Component& c) { c.lateUpdate(); });
+    runPass(lateUpdaters_, [](Component& c) { c.lateUpdate(); });
+}
+
+void Scene::clearHookLists() {
+    updaters_.clear();
+    fixedUpdaters_.clear();
+    lateUpdaters_.clear();
 }
 
 void Scene::resumeSequences(double now, uint64_t frame) {
@@ -148,7 +162,10 @@ void Scene::notifyPause(bool paused) {
 
 void Scene::markDestroying(GameObject& object) {
     object.destroying_ = true;
-    for (auto& c : object.components_) c->destroying_ = true;
+    for (auto& c : object.components_) {
+        c->destroying_ = true;
+        c->live_ = false;
+    }
     for (Transform* t : object.transform().children()) markDestroying(t->gameObject());
 }
 
@@ -162,6 +179,7 @@ void Scene::destroy(GameObject& object) {
 void Scene::destroy(Component& component) {
     if (component.destroying_) return;
     component.destroying_ = true;
+    component.live_ = false;
     pendingDestroyComponents_.push_back(&component);
 }
 
@@ -218,6 +236,7 @@ void Scene::processDestroys(double now) {
 
     auto dying = [](const Component* c) { return c->destroying_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), dying), components_.end());
+    for (auto* list : {&updaters_, &fixedUpdaters_, &lateUpdaters_}) std::erase_if(*list, dying);
     for (auto& [type, index] : typeIndex_) std::erase_if(index.items, dying);
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dying), pendingStart_.end());
     for (auto& o : objects_) {
@@ -257,6 +276,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::unload() {
     }
     objects_ = std::move(rest);
     components_.clear();
+    clearHookLists();
     typeIndex_.clear();
     pendingStart_.clear();
     sequences_.stopAll();

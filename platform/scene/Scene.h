@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "random/Random.h"
 #include "scene/Component.h"
 #include "scene/GameObject.h"
 #include "scene/Sequence.h"
@@ -73,6 +74,8 @@ public:
     }
 
     SequenceScheduler& sequences() { return sequences_; }
+    // Seeded from the runtime's seed when the scene is made.
+    Random& random() { return random_; }
 
     // Frame phases, called by the runtime.
     void awakeAll();  // after a load: creation hooks of every active object
@@ -80,6 +83,8 @@ public:
     void runFixedUpdate();
     void runUpdate();
     void runLateUpdate();
+    // The frame now under way; waits started from here on are measured from `now`.
+    void beginFrame(double now, uint64_t frame) { sequences_.beginFrame(now, frame); }
     void resumeSequences(double now, uint64_t frame);
     void processDestroys(double now);
     void notifyPause(bool paused);
@@ -127,7 +132,8 @@ private:
     void track(Component& c);
 
     template <class F>
-    void forEachLiveComponent(F&& f);
+    static void runPass(const std::vector<Component*>& list, F&& f);
+    void clearHookLists();
     void destroyNow(GameObject& object);
     void runDestroyHooks(GameObject& object);
     void markDestroying(GameObject& object);
@@ -137,6 +143,8 @@ private:
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, roots and children
     std::vector<Component*> components_;                 // creation order
+    // Per frame hook, in creation order: only the components whose type writes it.
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroyObjects_;
@@ -148,6 +156,7 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
     SequenceScheduler sequences_;
+    Random random_;
     double now_ = 0;
     bool awakened_ = false;
     bool unloading_ = false;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/AssetFile.h"
+#include "files/ReadFile.h"
 #include "log/Log.h"
 #include "scene/PrefabData.h"
 #include "scene/Runtime.h"
@@ -12,13 +13,41 @@ namespace engine {
 
 using nlohmann::json;
 
+namespace {
+
+// Where the parser stopped: a syntax error and a number too large for a
+// double both end the event stream there.
+struct ErrorPosition {
+    size_t byte = 0;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(json::string_t&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t position, const std::string&, const json::exception&) {
+        byte = position;
+        return false;
+    }
+};
+
+}  // namespace
+
 json parseJsonText(const std::string& text, const std::string& sourceName) {
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         // Turn the byte offset into a line and column a person can find.
+        ErrorPosition where;
+        json::sax_parse(text, &where);
         size_t line = 1, column = 1;
-        const size_t end = std::min(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        const size_t end = std::min(where.byte == 0 ? 0 : where.byte - 1, text.size());
         for (size_t i = 0; i < end; ++i) {
             if (text[i] == '\n') {
                 ++line;
@@ -30,6 +59,8 @@ json parseJsonText(const std::string& text, const std::string& sourceName) {
         std::string why = e.what();
         const size_t colon = why.rfind(": ");
         if (colon != std::string::npos) why = why.substr(colon + 2);
+        const size_t bracket = why.find("] ");  // "[json.exception.out_of_range.406] number overflow ..."
+        if (why.front() == '[' && bracket != std::string::npos) why = why.substr(bracket + 2);
         throw SceneLoadError(sourceName + ": invalid JSON at line " + std::to_string(line) + ", column " +
                              std::to_string(column) + ": " + why);
     }
@@ -37,7 +68,7 @@ json parseJsonText(const std::string& text, const std::string& sourceName) {
 
 json parseJsonFile(const std::filesystem::path& file) {
     std::string text, error;
-    if (!assets::read(file, text, error)) throw SceneLoadError(error);
+    if (!assets::read(file, kMaxAssetFileBytes, text, error)) throw SceneLoadError(error);
     return parseJsonText(text, file.string());
 }
 
@@ -100,8 +131,13 @@ public:
         }
         if (desc.contains("layer")) {
             const json& l = desc["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) fail(path, "the key 'layer' must be a whole number 0 … 31");
-            obj->setLayer(l.get<int>());
+            int layer = -1;
+            try {
+                fieldcodec::Codec<int>::read(l, layer, *this);
+            } catch (const FieldError&) {
+            }
+            if (layer < 0 || layer > 31) fail(path, "the key 'layer' must be a whole number 0 … 31, got " + fieldcodec::describe(l));
+            obj->setLayer(layer);
         }
         if (desc.contains("keepAcrossLoads")) {
             if (!desc["keepAcrossLoads"].is_boolean()) fail(path, "the key 'keepAcrossLoads' must be true or false");
@@ -143,6 +179,16 @@ public:
                 loader_.objectKeys_.at(x.key)(*x.object, *x.value, scene_);
             } catch (const FieldError& e) {
                 fail(x.where, "key '" + x.key + "': " + e.what());
+            }
+        }
+        // A template's values may be completed by the scene that places it, so
+        // components are checked where a copy is made, not in the template.
+        if (templateCheck) return;
+        for (const auto& v : validations_) {
+            try {
+                v.type->validate(*v.component);
+            } catch (const FieldError& e) {
+                fail(v.where, v.type->name, e.field(), e.what());
             }
         }
     }
@@ -212,7 +258,10 @@ private:
             Component* target = nullptr;
             for (const auto& existing : obj.components())
                 if (existing->type() == type) target = existing.get();
-            if (!target) target = &obj.attach(loader_.registry_.create(*type));
+            if (!target) {
+                target = &obj.attach(loader_.registry_.create(*type));
+                if (type->validate) validations_.push_back({target, type, path});
+            }
             currentRoot_ = root;
             currentPath_ = path;
             currentComponent_ = typeName;
@@ -258,9 +307,16 @@ private:
         std::string where;
     };
 
+    struct Validation {
+        const Component* component;
+        const ComponentType* type;
+        std::string where;
+    };
+
     SceneLoader& loader_;
     Scene& scene_;
     std::string source_;
+    std::vector<Validation> validations_;
     std::vector<Deferred> deferred_;
     std::vector<Extra> extras_;
     GameObject* currentRoot_ = nullptr;
@@ -303,8 +359,7 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
         }
     }
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
-    const bool safeName = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
-    if (!safeName) throw SceneLoadError("'" + name + "' is not a prefab name");
+    if (!fieldcodec::isAssetName(name)) throw SceneLoadError(fieldcodec::assetNameProblem(name, "prefab"));
     const std::filesystem::path file = prefabFolder_ / (name + ".json");
     if (!assets::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
     auto prefab = std::make_shared<Prefab>();

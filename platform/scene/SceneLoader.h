@@ -54,6 +54,9 @@ public:
 
     // Loads (once) and checks the prefab of that name.
     PrefabRef prefab(const std::string& name);
+    // Forgets the prefabs read so far (low memory); copies and fields that
+    // hold one keep it, the next request reads the file again.
+    void forgetPrefabs() { prefabs_.clear(); }
 
     const ComponentRegistry& registry() const { return registry_; }
 

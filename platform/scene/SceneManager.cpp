@@ -18,7 +18,14 @@ BuildList BuildList::load(const std::filesystem::path& buildJson) {
         const auto& entry = doc["scenes"][i];
         if (!entry.is_string())
             throw SceneLoadError(buildJson.string() + ": scene " + std::to_string(i) + " must be a file name");
-        const std::filesystem::path file = buildJson.parent_path() / entry.get<std::string>();
+        // Scenes come from the scenes folder only: no absolute paths, no way up and out of it.
+        const std::filesystem::path relative = std::filesystem::path(entry.get<std::string>()).lexically_normal();
+        const bool inside = !relative.empty() && relative.is_relative() && !relative.has_root_name() &&
+                            *relative.begin() != ".." && relative.filename() != "." && !relative.filename().empty();
+        if (!inside)
+            throw SceneLoadError(buildJson.string() + ": scene " + std::to_string(i) + " ('" + entry.get<std::string>() +
+                                 "') must name a file inside the scenes folder");
+        const std::filesystem::path file = buildJson.parent_path() / relative;
         list.files.push_back(file);
         list.names.push_back(file.stem().string());
     }
@@ -139,6 +146,8 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
     ++activations_;
     for (auto& o : kept) active_->adopt(std::move(o));
     runtime_.notifySceneActivated(*active_);
+    // Creation hooks run at the end of this frame; their waits count from it.
+    active_->beginFrame(runtime_.time().frameTime(), runtime_.time().frameCount());
     active_->awakeAll();
 }
 

@@ -80,14 +80,50 @@ void NextFrameAwaiter::await_suspend(Sequence::Handle h) const {
     p.readyFrame = p.scheduler->frame() + 1;
 }
 
+void suspendUntil(Sequence::Handle h, bool (*test)(void*), void* state) {
+    auto& p = h.promise();
+    p.resumeAt = 0;
+    p.readyFrame = p.scheduler->frame() + 1;
+    p.until = test;
+    p.untilState = state;
+}
+
+SequenceHandle::SequenceHandle(SequenceScheduler& scheduler, const Component& owner, uint64_t id)
+    : scheduler_(&scheduler), ownerSlot_(owner.slot()), id_(id) {}
+
+// The scheduler lives as long as the scene, and the scene outlives every
+// component in it, so a live owner means a live scheduler.
+void SequenceHandle::stop() {
+    if (scheduler_ && slots::alive(ownerSlot_)) scheduler_->stop(id_);
+}
+
+bool SequenceHandle::running() const { return scheduler_ && slots::alive(ownerSlot_) && scheduler_->running(id_); }
+
 SequenceScheduler::~SequenceScheduler() { stopAll(); }
 
-void SequenceScheduler::start(Component& owner, Sequence sequence) {
+SequenceHandle SequenceScheduler::start(Component& owner, Sequence sequence) {
     Sequence::Handle h = sequence.release();
-    if (!h) return;
+    if (!h) return {};
     h.promise().scheduler = this;
-    entries_.push_back({h, &owner, owner.slot(), false});
+    const uint64_t id = nextId_++;
+    entries_.push_back({h, &owner, owner.slot(), id, false});
     runStep(entries_.size() - 1);
+    return SequenceHandle(*this, owner, id);
+}
+
+void SequenceScheduler::stop(uint64_t id) {
+    for (Entry& e : entries_)
+        if (e.id == id && !e.stopped) {
+            e.stopped = true;
+            needsCompaction_ = true;
+        }
+    compact();
+}
+
+bool SequenceScheduler::running(uint64_t id) const {
+    for (const Entry& e : entries_)
+        if (e.id == id) return !e.stopped;
+    return false;
 }
 
 void SequenceScheduler::runStep(size_t index) {
@@ -124,8 +160,12 @@ void SequenceScheduler::resumeDue(double now, uint64_t frame) {
             needsCompaction_ = true;
             continue;
         }
-        const auto& p = e.handle.promise();
+        auto& p = e.handle.promise();
         if (frame < p.readyFrame || now + kTolerance < p.resumeAt) continue;
+        if (p.until) {
+            if (!p.until(p.untilState)) continue;
+            p.until = nullptr;
+        }
         runStep(i);
     }
     compact();

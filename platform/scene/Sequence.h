@@ -10,10 +10,16 @@
 //       lamp->setActive(false);
 //   }
 //   ... startSequence(flash());
+//
+// A wait started anywhere during frame n (a button press, a frame hook, a
+// physics-step or trigger hook, a creation hook) is measured from that
+// frame's time t(n): `seconds(d)` ends on the first frame whose time is at
+// least t(n) + d, `nextFrame()` on frame n + 1.
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "scene/Object.h"
@@ -36,6 +42,8 @@ public:
         SequenceScheduler* scheduler = nullptr;
         double resumeAt = 0;      // scheduler time at which the wait ends
         uint64_t readyFrame = 0;  // earliest frame on which it may resume
+        bool (*until)(void*) = nullptr;  // waitUntil: resumes once this holds
+        void* untilState = nullptr;
 
         Sequence get_return_object() { return Sequence{Handle::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -78,9 +86,44 @@ struct NextFrameAwaiter {
     void await_resume() const noexcept {}
 };
 
+void suspendUntil(Sequence::Handle h, bool (*test)(void*), void* state);
+
+template <class F>
+struct UntilAwaiter {
+    F condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) {
+        suspendUntil(h, [](void* f) { return static_cast<bool>((*static_cast<F*>(f))()); }, &condition);
+    }
+    void await_resume() const noexcept {}
+};
+
 // Waits at least until the next frame and until `s` seconds of game time passed.
 inline SecondsAwaiter seconds(float s) { return {s}; }
 inline NextFrameAwaiter nextFrame() { return {}; }
+// Tested once a frame, from the next frame on, when sequences resume; the
+// sequence goes on on the first frame the condition holds.
+template <class F>
+UntilAwaiter<F> waitUntil(F condition) {
+    return {std::move(condition)};
+}
+
+// Names one started sequence so that it alone can be stopped. A default
+// handle, or one whose sequence ended or whose owner is gone, does nothing.
+class SequenceHandle {
+public:
+    SequenceHandle() = default;
+    // Ends the sequence without resuming it again; safe from inside it.
+    void stop();
+    bool running() const;
+
+private:
+    friend class SequenceScheduler;
+    SequenceHandle(SequenceScheduler& scheduler, const Component& owner, uint64_t id);
+    SequenceScheduler* scheduler_ = nullptr;
+    SlotId ownerSlot_{};
+    uint64_t id_ = 0;
+};
 
 // Runs the sequences of one scene. Resumed once per frame, after the frame hooks.
 class SequenceScheduler {
@@ -91,12 +134,19 @@ public:
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;
 
     // Runs the sequence up to its first wait, then keeps it until it ends.
-    void start(Component& owner, Sequence sequence);
+    SequenceHandle start(Component& owner, Sequence sequence);
+    // The frame now under way: waits that start from here on are measured from it.
+    void beginFrame(double now, uint64_t frame) {
+        now_ = now;
+        frame_ = frame;
+    }
     // Resumes every sequence whose wait is over at time `now` on frame `frame`.
     void resumeDue(double now, uint64_t frame);
     // Ends every sequence of `owner` without resuming it again.
     void stopOwnedBy(const Component& owner);
     void stopAll();
+    void stop(uint64_t id);
+    bool running(uint64_t id) const;
 
     size_t liveCount() const;
     double now() const { return now_; }
@@ -107,6 +157,7 @@ private:
         Sequence::Handle handle;
         const Component* owner;
         SlotId ownerSlot;
+        uint64_t id;
         bool stopped;
     };
     void runStep(size_t index);
@@ -115,6 +166,7 @@ private:
     std::vector<Entry> entries_;
     double now_ = 0;
     uint64_t frame_ = 0;
+    uint64_t nextId_ = 1;
     size_t running_ = SIZE_MAX;  // entry being resumed right now, if any
     bool needsCompaction_ = false;
 };

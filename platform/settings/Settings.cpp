@@ -2,28 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "log/Log.h"
-#include "store/ProgressStore.h"
 
 namespace engine {
 namespace {
 
 using nlohmann::json;
 
+// A settings file is a few lines; anything much larger is not one.
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
+
 float volume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
 int frameRate(int fps) { return fps == 30 ? 30 : 60; }
 
 }  // namespace
 
-Settings::Settings(std::filesystem::path folder) : folder_(std::move(folder)) {
-    if (!folder_.empty()) load();
+Settings::Settings(std::unique_ptr<StoreFile> file) : file_(std::move(file)) {
+    if (file_) load();
 }
-
-std::filesystem::path Settings::file() const { return folder_.empty() ? std::filesystem::path() : folder_ / kFileName; }
 
 void Settings::setMusicVolume(float v) {
     v = volume(v);
@@ -49,22 +47,24 @@ void Settings::setTapToHold(bool on) {
 }
 
 void Settings::load() {
-    const std::filesystem::path path = file();
-    std::ifstream in(path);
-    if (!in) return;  // first launch: the defaults
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string path = file_->name();
+    const StoreFileRead in = file_->read(kMaxSettingsBytes);
+    if (in.status == StoreFileRead::Status::Missing) return;  // first launch: the defaults
+    if (in.status == StoreFileRead::Status::Unreadable) {
+        spdlog::warn("cannot read the settings ({}); using the default settings", in.error);
+        return;
+    }
     // A damaged file costs the player their settings, nothing else; the next save replaces it.
-    json j = json::parse(text.str(), nullptr, false);
+    json j = json::parse(in.text, nullptr, false);
     if (!j.is_object()) {
-        spdlog::warn("settings file {} is damaged; using the default settings", path.string());
+        spdlog::warn("settings file {} is damaged; using the default settings", path);
         return;
     }
     auto number = [&](const char* key, float fallback) {
         const auto it = j.find(key);
         if (it == j.end()) return fallback;
         if (!it->is_number()) {
-            spdlog::warn("settings file {}: \"{}\" is not a number; using its default", path.string(), key);
+            spdlog::warn("settings file {}: \"{}\" is not a number; using its default", path, key);
             return fallback;
         }
         return it->get<float>();
@@ -76,13 +76,13 @@ void Settings::load() {
         if (it->is_boolean())
             tapToHold_ = it->get<bool>();
         else
-            spdlog::warn("settings file {}: \"tapToHold\" is not true or false; using its default", path.string());
+            spdlog::warn("settings file {}: \"tapToHold\" is not true or false; using its default", path);
     }
 }
 
 bool Settings::save() {
     if (!dirty_) return true;
-    if (folder_.empty()) {
+    if (!file_) {
         dirty_ = false;
         return true;
     }
@@ -91,9 +91,7 @@ bool Settings::save() {
                     {"framesPerSecond", framesPerSecond_},
                     {"tapToHold", tapToHold_}};
     std::string error;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    if (!replaceAtomically(file(), j.dump(2) + "\n", error)) {
+    if (!file_->replace(j.dump(2) + "\n", error)) {
         spdlog::error("the settings were not saved: {}", error);
         return false;
     }

@@ -1,11 +1,13 @@
 #pragma once
 // The player's settings: music and effects volumes, the frame rate (30 saves
 // battery, 60 is smooth) and "tap to hold". They live in their own small file
-// in the data folder, apart from the game's progress, and are replaced
-// atomically as the progress file is. A missing or damaged file gives the
-// defaults and leaves everything else alone.
-#include <filesystem>
+// in the data folder (the system layer's settingsFileIn), apart from the
+// game's progress, replaced atomically as the progress file is. A missing or
+// damaged file gives the defaults and leaves everything else alone.
+#include <memory>
 #include <string>
+
+#include "store/StoreFile.h"
 
 namespace engine {
 
@@ -13,8 +15,8 @@ class Settings {
 public:
     static constexpr const char* kFileName = "settings.json";
 
-    // An empty folder keeps the settings in memory only (tests).
-    explicit Settings(std::filesystem::path folder = {});
+    // Without a file the settings live in memory only (tests).
+    explicit Settings(std::unique_ptr<StoreFile> file = nullptr);
 
     float musicVolume() const { return musicVolume_; }
     float effectsVolume() const { return effectsVolume_; }
@@ -30,12 +32,13 @@ public:
     bool dirty() const { return dirty_; }
     // Writes the file if anything changed. Returns false (and logs) when it cannot.
     bool save();
-    std::filesystem::path file() const;
+    // The file's name, for messages; empty without a file.
+    std::string fileName() const { return file_ ? file_->name() : std::string(); }
 
 private:
     void load();
 
-    std::filesystem::path folder_;
+    std::unique_ptr<StoreFile> file_;
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
     int framesPerSecond_ = 60;

@@ -1,6 +1,6 @@
 #pragma once
 // The persistent key-value store of 32-bit ints and floats. Reads and writes
-// work on an in-memory map; the store writes itself to one small file,
+// work on an in-memory map; the store saves itself to its file (StoreFile),
 // replaced atomically, at most about once a second while it has unsaved
 // changes, and at once when `flush` is called (scene load, background, quit).
 //
@@ -8,32 +8,36 @@
 // stalls a frame; `flush` writes on the calling thread and returns once the
 // values are on the disk.
 //
-// A missing file means a fresh installation. An unreadable, truncated or
-// corrupt file is moved aside, reported once in the log, and the store starts
-// from its defaults.
+// A missing file means a fresh installation. A file that exists but cannot be
+// read (or that another copy of the game holds) is never overwritten: saving
+// stays off for the run and `notice` says why. A damaged file loses only its
+// bad keys: the file as it was is kept aside once, each bad key is reported
+// and takes its default. A save that fails is reported once per cause and
+// tried again; `lastSaveFailed` tells the caller at the end of a run.
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
-namespace engine {
+#include "store/StoreFile.h"
+#include "store/StoreFormat.h"
 
-// Replaces `target` with `data` so that a crash leaves the old file or the new
-// one, never a mix (the settings file is written the same way). Returns false
-// with the reason in `error`.
-bool replaceAtomically(const std::filesystem::path& target, const std::string& data, std::string& error);
+namespace engine {
 
 class ProgressStore {
 public:
     static constexpr double kFlushInterval = 1.0;
     static constexpr const char* kFileName = "progress.json";
+    // A progress file holds a few dozen keys; anything this large is not one.
+    static constexpr size_t kMaxFileBytes = 1 << 20;
 
-    // An empty folder keeps the store in memory only (tests).
-    explicit ProgressStore(std::filesystem::path folder = {});
+    // Without a file the store keeps its values in memory only (tests).
+    explicit ProgressStore(std::unique_ptr<StoreFile> file = nullptr);
     ~ProgressStore();
     ProgressStore(const ProgressStore&) = delete;
     ProgressStore& operator=(const ProgressStore&) = delete;
@@ -47,32 +51,50 @@ public:
     // Hands a copy to the background writer if dirty and at least
     // kFlushInterval passed since the last write.
     void tick(double nowSeconds);
-    // Writes now if dirty. Returns false (and logs) when the write failed;
-    // the values stay in memory and the next flush tries again.
+    // Writes now if dirty. Returns false when the write failed or saving is
+    // off; the values stay in memory and the next flush tries again.
     bool flush();
 
     // Returns once the background writer has nothing left to write.
     void waitForWrites();
 
     bool dirty() const { return dirty_; }
-    const std::map<std::string, int>& ints() const { return ints_; }
-    const std::map<std::string, float>& floats() const { return floats_; }
-    std::filesystem::path file() const;
-    // Where a corrupt file was moved to at start-up, if it was.
+    const std::map<std::string, int>& ints() const { return values_.ints; }
+    const std::map<std::string, float>& floats() const { return values_.floats; }
+    // The file's name; empty for a store in memory.
+    std::string fileName() const;
+    // Where the damaged file was kept at start-up, if it was.
     const std::filesystem::path& setAside() const { return setAside_; }
+
+    // False when the file could not be read or may not be written this run.
+    bool savingEnabled() const { return savingEnabled_; }
+    // The last save (periodic or flush) failed and nothing has been saved since.
+    bool lastSaveFailed() const { return lastSaveFailed_; }
+    // Progress of this run that is not on the disk and will not be: the last
+    // save failed, or saving is off and something changed.
+    bool progressLost() const { return lastSaveFailed_ || (!savingEnabled_ && changed_); }
+    // Why progress is not being saved (the file, the folder, the reason);
+    // empty while all is well. The start screen shows it.
+    const std::string& notice() const { return notice_; }
 
 private:
     void load();
-    std::string serialize() const;
-    bool writeFile(const std::string& data);
+    void markChanged();
+    void saveFailed(const std::string& error);
+    void saveWorked();
+    void collectBackgroundResult();
     void writerLoop();
 
-    std::filesystem::path folder_;
-    std::map<std::string, int> ints_;
-    std::map<std::string, float> floats_;
+    std::unique_ptr<StoreFile> file_;
+    StoreValues values_;
     bool dirty_ = false;
+    bool changed_ = false;
     double lastFlush_ = -1e9;
     std::filesystem::path setAside_;
+    bool savingEnabled_ = true;
+    bool lastSaveFailed_ = false;
+    std::string reportedError_;  // the failure last logged, so each cause is logged once
+    std::string notice_;
 
     // The background writer: at most one copy waits; a newer one replaces it.
     std::thread writer_;
@@ -81,7 +103,9 @@ private:
     std::optional<std::string> queued_;
     bool writing_ = false;
     bool stopping_ = false;
-    std::atomic<bool> backgroundFailed_{false};
+    // Results of the writer, taken by the main thread at its next tick or flush.
+    std::optional<bool> backgroundOk_;
+    std::string backgroundError_;
 };
 
 }  // namespace engine

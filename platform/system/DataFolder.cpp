@@ -12,4 +12,9 @@ std::filesystem::path defaultDataFolder() {
     return folder;
 }
 
+std::string dataFolderError() {
+    const char* why = SDL_GetError();
+    return why && *why ? why : "no reason given";
+}
+
 }  // namespace engine

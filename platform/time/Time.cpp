@@ -7,6 +7,12 @@ namespace engine {
 void Time::beginFrame(float rawDelta) {
     unclampedDeltaTime_ = rawDelta;
     deltaTime_ = std::clamp(rawDelta, 0.0f, kMaximumDeltaTime);
+    if (resuming_) {
+        resuming_ = false;
+        // Without a frame before the pause there is no length to repeat; one physics step's worth is ordinary.
+        deltaTime_ = lastDeltaTime_ > 0 ? lastDeltaTime_ : std::min(deltaTime_, kFixedDeltaTime);
+    }
+    lastDeltaTime_ = deltaTime_;
     time_ += deltaTime_;
     ++frameCount_;
 }

@@ -1,5 +1,6 @@
 #include "ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "camera/Camera.h"
@@ -23,7 +24,8 @@ void layoutChildren(const Transform& parent, const RectTransform& parentRect) {
 
 void Canvas::fields(FieldList<Canvas>& f) {
     f("renderMode", &Canvas::renderMode)("worldCamera", &Canvas::worldCamera)("sortingOrder", &Canvas::sortingOrder)(
-        "referenceResolution", &Canvas::referenceResolution)("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        "referenceResolution", &Canvas::referenceResolution)("matchWidthOrHeight", &Canvas::matchWidthOrHeight)(
+        "screenMatchMode", &Canvas::screenMatchMode);
 }
 
 void Canvas::awake() {
@@ -40,11 +42,16 @@ void Canvas::layout(glm::vec2 screenSize) {
     Transform& t = transform();
     // A canvas inside another one is laid out as one of its rectangles.
     if (t.parent() && t.parent()->gameObject().getComponent<RectTransform>()) return;
-    // Blend the width and height ratios in log space, so halving one and
-    // doubling the other cancels out.
     const glm::vec2 ratio = screenSize / glm::max(referenceResolution, glm::vec2(1));
-    const float m = glm::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    scale_ = std::exp2(glm::mix(std::log2(ratio.x), std::log2(ratio.y), m));
+    if (screenMatchMode == ScreenMatchMode::Expand) {
+        // The smaller ratio: the side that is short for the reference aspect decides.
+        scale_ = std::min(ratio.x, ratio.y);
+    } else {
+        // Blend the width and height ratios in log space, so halving one and
+        // doubling the other cancels out.
+        const float m = glm::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+        scale_ = std::exp2(glm::mix(std::log2(ratio.x), std::log2(ratio.y), m));
+    }
     if (!std::isfinite(scale_) || scale_ <= 0) scale_ = 1;
 
     RectTransform& r = rect();

@@ -13,6 +13,11 @@ class Camera;
 class RectTransform;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
+// How the reference resolution is scaled to the screen. MatchWidthOrHeight
+// blends the width and height ratios by `matchWidthOrHeight`; Expand matches
+// the width on screens narrower than the reference and the height on wider
+// ones, so the whole reference layout stays on screen at every aspect.
+enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1 };
 
 class Canvas : public Component {
 public:
@@ -22,6 +27,7 @@ public:
     Ref<Camera> worldCamera;        // for ScreenSpaceCamera; conversions accept it
     int sortingOrder = 0;           // higher draws on top and is hit first
     glm::vec2 referenceResolution = kReferenceResolution;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;  // 0: scale by width, 1: by height, between: blend
 
     static void fields(FieldList<Canvas>& f);

@@ -57,6 +57,7 @@ TEST_F(Harness, BadInputGivesAOneLineErrorAndANonZeroExit) {
         {"unknown flag", "--headless --turbo", 2, "unknown option '--turbo'"},
         {"bad number", "--headless --frames many", 2, "--frames expects a number"},
         {"missing value", "--headless --report", 2, "--report needs a value"},
+        {"bad seed", "--headless --frames 1 --seed -3", 2, "--seed expects a number"},
         {"bad scene file", "--headless --frames 1 --scene-file " + path("scenes/Bad.json"), 1, "Bad.json: object 'Truck'"},
         {"scene the build lacks", "--headless --frames 1 --scene 42", 1, "no scene at index 42"},
         {"bad input file", "--headless --frames 1 --input " + path("taps.txt"), 1, "taps.txt:2: the time is not a number"},

@@ -114,7 +114,7 @@ TEST_F(Throttle, TheBrakeSoundPlaysOnceASecondWhateverTheSoundSwitch) {
     run(0.4);
     tap(kOnEmptyScreen);
     EXPECT_EQ(sound.count("brake_squeal"), 1) << "locked within the second";
-    run(0.55);
+    run(0.6);  // 59 frames after the release are still inside its second
     EXPECT_EQ(store().getInt("breakeSound"), 0) << "cleared a second after the first release";
 
     on<game::SoundManager>("Flow").SoundOnOff();

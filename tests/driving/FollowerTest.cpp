@@ -1,5 +1,6 @@
 // The truck on its route, the companion at the truck's speed, and the camera views.
 #include "driving/CameraSwitcher.h"
+#include "driving/RouteProgress.h"
 #include "path/SplinePath.h"
 #include "support/LevelFixture.h"
 
@@ -68,4 +69,42 @@ TEST_F(Route, TheCameraSwitcherGivesTheSecondViewPriorityAndStaysSingle) {
 
     openLevel(2);
     EXPECT_EQ(&game::CameraSwitcher::intance->scene(), &scene()) << "the next scene's switcher takes over";
+}
+
+TEST_F(Route, TheRouteBarShowsTheShareOfTheWayToTheFinishLine) {
+    openLevel(1);
+    follower().pathSource = &straightRoute("Route", 0);
+    scene().createObject("FinishLine").transform().setPosition({0, 0, 80});
+    engine::GameObject& bar = scene().createObject("Bar", &object("Canvas").transform());
+    bar.addComponent<engine::RectTransform>();
+    auto& slider = bar.addComponent<engine::Slider>();
+    auto& progress = bar.addComponent<game::RouteProgress>();
+    car().setEnabled(false);
+    frames(1);
+    EXPECT_EQ(progress.progress(), 0.0f) << "at the start";
+    EXPECT_EQ(slider.value(), 0.0f);
+
+    player().playerstate = State::Playing;
+    follower().speed = 40;
+    run(1.0);  // 40 of the 80 units to the line
+    EXPECT_NEAR(progress.progress(), 0.5f, 1e-3f);
+    EXPECT_NEAR(slider.value(), 0.5f, 1e-3f);
+    run(1.0);
+    EXPECT_NEAR(slider.value(), 1.0f, 1e-3f) << "at the finish line";
+    run(0.4);  // the run-out beyond the line
+    EXPECT_EQ(slider.value(), 1.0f);
+
+    // Without a finish line the route's end is the goal.
+    openLevel(2);
+    follower().pathSource = &straightRoute("Route", 0);
+    engine::GameObject& bar2 = scene().createObject("Bar", &object("Canvas").transform());
+    bar2.addComponent<engine::RectTransform>();
+    auto& slider2 = bar2.addComponent<engine::Slider>();
+    bar2.addComponent<game::RouteProgress>();
+    car().setEnabled(false);
+    frames(1);
+    player().playerstate = State::Playing;
+    follower().speed = 50;
+    run(1.0);
+    EXPECT_NEAR(slider2.value(), 0.5f, 1e-3f);
 }

@@ -30,6 +30,7 @@ namespace {
 constexpr float kTopSpeed = 25;
 constexpr float kCruisingSpeed = 20;
 constexpr float kMinSeconds = 60, kMaxSeconds = 120;
+constexpr int kLevelCount = game::FinishCol::kLastLevel;  // build indices 1 to 19; the garage comes after them
 
 std::filesystem::path tempFolder(const std::string& tag) {
     auto dir = std::filesystem::temp_directory_path() / ("truckgame-levels-" + std::to_string(::getpid()) + "-" + tag);
@@ -87,7 +88,7 @@ OnRoute along(SplinePath& route, const GameObject& o) {
 TEST(BuildScenes, EveryOneLoadsAndRunsHeadless) {
     const auto data = tempFolder("load");
     const int count = buildSceneCount();
-    ASSERT_EQ(count, 20) << "the start scene and 19 levels";
+    ASSERT_EQ(count, 21) << "the start scene, 19 levels and the garage";
     for (int n = 0; n < count; ++n) {
         const auto run = runGame("--headless --scene " + std::to_string(n) + " --frames 30 --data-dir '" + data.string() + "'");
         EXPECT_EQ(run.exitCode, 0) << "scene " << n << ": " << run.output;
@@ -96,8 +97,7 @@ TEST(BuildScenes, EveryOneLoadsAndRunsHeadless) {
 }
 
 TEST_F(Levels, EachLevelHasItsPartsOnTheRouteAndTakesOneToTwoMinutes) {
-    const int count = buildSceneCount();
-    for (int n = 1; n < count; ++n) {
+    for (int n = 1; n <= kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         Scene& s = open(n);
         const auto players = s.findObjectsOfType<game::PlayerController>();

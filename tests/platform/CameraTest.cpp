@@ -93,15 +93,17 @@ TEST_F(Brain, TheCameraOfHighestPriorityIsLiveAndFollowsItsTarget) {
 TEST_F(Brain, AChangeOfPriorityBlendsEasedOverOneSecond) {
     second->priority = 2;
     const glm::vec3 from(0, 5, -10), to(10, 5, 0);
+    // Both look at the target: the camera swings around it, so progress is the angle turned.
+    const float total = std::acos(glm::dot(glm::normalize(from), glm::normalize(to)));
+    auto progress = [&] { return std::acos(glm::clamp(glm::dot(glm::normalize(cameraPos()), glm::normalize(from)), -1.0f, 1.0f)) / total; };
     p.rt().frames(1);
     EXPECT_EQ(brain->liveCamera(), second);
     EXPECT_TRUE(brain->isBlending());
     p.rt().run(0.25);  // eased: a quarter of the time covers less than a quarter of the way
-    const float quarter = glm::length(cameraPos() - from) / glm::length(to - from);
-    EXPECT_GT(quarter, 0.05f);
-    EXPECT_LT(quarter, 0.25f);
+    EXPECT_GT(progress(), 0.05f);
+    EXPECT_LT(progress(), 0.25f);
     p.rt().run(0.25);
-    EXPECT_NEAR(glm::length(cameraPos() - from) / glm::length(to - from), 0.5f, 0.05f);
+    EXPECT_NEAR(progress(), 0.5f, 0.05f);
     p.rt().run(0.55);
     EXPECT_FALSE(brain->isBlending());
     expectNear(cameraPos(), to);
@@ -114,4 +116,27 @@ TEST_F(Brain, EqualPrioritiesKeepTheLiveCameraAndADisabledOneGivesWay) {
     first->gameObject().setActive(false);
     p.rt().frames(1);
     EXPECT_EQ(brain->liveCamera(), second);
+}
+
+TEST_F(Brain, ABlendToACameraOnTheFarSideKeepsTheTargetInThePictureOnEveryFrame) {
+    // From behind the target to in front of it: mixing the two rotations
+    // would turn the camera away from the target half way through.
+    second->followOffset = {-8, 8, 18};
+    second->priority = 2;
+    p.rt().frames(1);
+    ASSERT_TRUE(brain->isBlending());
+    int blended = 0;
+    while (brain->isBlending()) {
+        const glm::vec3 onScreen = camera->worldToScreenPoint(target->position());
+        ASSERT_GT(onScreen.z, 1.0f) << "frame " << blended << ": in front of the camera";
+        ASSERT_NEAR(onScreen.x, 540, 1.0f) << "frame " << blended << ": kept in the middle";
+        ASSERT_NEAR(onScreen.y, 960, 1.0f) << "frame " << blended;
+        // The camera swings around the target rather than through it.
+        const float distance = glm::length(cameraPos() - target->position());
+        EXPECT_GE(distance, std::min(glm::length(first->followOffset), glm::length(second->followOffset)) - 0.01f);
+        p.rt().frames(1);
+        ++blended;
+    }
+    EXPECT_GE(blended, 55) << "the blend lasts about a second";
+    expectNear(cameraPos(), target->position() + glm::vec3(-8, 8, 18));
 }

@@ -1,20 +1,67 @@
-// The progress store: defaults, persistence across restarts, damaged files and
-// a process killed in the middle of writing.
+// The progress store: defaults, persistence across restarts, damaged files,
+// faults of the disk and the folder, two copies of the game on one folder,
+// and a process killed in the middle of writing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "store/ProgressStore.h"
+#include "support/LogCapture.h"
+#include "system/ProgressFile.h"
 
 using engine::ProgressStore;
+using engine::progressFileIn;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs `body` in a child process and returns what it returned. `asUser`: the
+// child drops root's rights first, since root may read and write any file.
+std::string inChild(const std::function<std::string()>& body, bool asUser = false) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "pipe failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (asUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        const std::string out = body();
+        if (::write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
+    return out;
+}
+
+// Writes a file larger than a process may (a disk that is full, as the writer sees it).
+void limitFileSize(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 class StoreFolder : public ::testing::Test {
 protected:
@@ -24,14 +71,21 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
-    void writeFile(const std::string& text) { std::ofstream(dir / ProgressStore::kFileName) << text; }
-    std::vector<fs::path> setAsideFiles() const {
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all);
+        if (fs::exists(file())) fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+        fs::remove_all(dir);
+    }
+    fs::path file() const { return dir / ProgressStore::kFileName; }
+    void writeFile(const std::string& text) { std::ofstream(file(), std::ios::binary) << text; }
+    std::vector<fs::path> filesNamed(const std::string& part) const {
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path());
+            if (e.path().filename().string().find(part) != std::string::npos) out.push_back(e.path());
         return out;
     }
+    std::vector<fs::path> setAsideFiles() const { return filesNamed(".corrupt-"); }
+    ProgressStore open() { return ProgressStore(progressFileIn(dir)); }
     fs::path dir;
 };
 
@@ -52,24 +106,31 @@ TEST(ProgressStoreMemory, MissingKeysReadTheirDefaultsAndDeleteAllForgetsEveryth
     EXPECT_EQ(store.getFloat("Power"), 0.0f);
 }
 
-TEST_F(StoreFolder, ValuesSurviveARestart) {
+TEST_F(StoreFolder, ValuesSurviveARestartInAFolderMadeForThem) {
+    dir /= "new";
     {
-        ProgressStore store(dir);
+        ProgressStore store = open();
+        EXPECT_TRUE(store.savingEnabled()) << "a missing folder and file are a fresh installation";
         store.setInt("Level", 4);
         store.setInt("Money", -7);
         store.setFloat("Fill", 0.1f + 0.2f);  // a float that needs every digit
         store.setInt("TimesLaunched", 2147483647);
+        store.setInt("Floor", -2147483647 - 1);
+        store.setFloat("Huge", 3.4028235e38f);
     }  // quitting writes the store
-    ProgressStore again(dir);
+    ProgressStore again = open();
     EXPECT_EQ(again.getInt("Level"), 4);
     EXPECT_EQ(again.getInt("Money"), -7);
     EXPECT_EQ(again.getFloat("Fill"), 0.1f + 0.2f);
     EXPECT_EQ(again.getInt("TimesLaunched"), 2147483647);
+    EXPECT_EQ(again.getInt("Floor"), -2147483647 - 1);
+    EXPECT_EQ(again.getFloat("Huge"), 3.4028235e38f);
     EXPECT_TRUE(setAsideFiles().empty());
+    EXPECT_TRUE(again.notice().empty());
 }
 
 TEST_F(StoreFolder, WritesAtMostOnceASecondWhileDirtyAndAtOnceOnFlush) {
-    ProgressStore store(dir);
+    ProgressStore store = open();
     store.setInt("a", 1);
     store.tick(10.0);
     EXPECT_FALSE(store.dirty());
@@ -78,57 +139,209 @@ TEST_F(StoreFolder, WritesAtMostOnceASecondWhileDirtyAndAtOnceOnFlush) {
     store.tick(10.5);
     EXPECT_TRUE(store.dirty()) << "half a second after the last write";
     store.waitForWrites();
-    EXPECT_EQ(ProgressStore(dir).getInt("a"), 1);
+    EXPECT_EQ(open().getInt("a"), 1);
     store.tick(11.0);
     EXPECT_FALSE(store.dirty());
     store.waitForWrites();
-    EXPECT_EQ(ProgressStore(dir).getInt("a"), 2);
+    EXPECT_EQ(open().getInt("a"), 2);
     store.setInt("a", 3);
     EXPECT_TRUE(store.flush());
-    EXPECT_EQ(ProgressStore(dir).getInt("a"), 3);
+    EXPECT_EQ(open().getInt("a"), 3);
 }
 
 // Going to the background right after a periodic write was handed to the
 // writer: the flush must not return before those values are on disk.
 TEST_F(StoreFolder, AFlushWaitsForThePeriodicWriteUnderWay) {
-    ProgressStore store(dir);
+    ProgressStore store = open();
     for (int round = 1; round <= 20; ++round) {
         store.setInt("round", round);
         store.tick(10.0 * round);
         ASSERT_FALSE(store.dirty());
         ASSERT_TRUE(store.flush());
-        ASSERT_EQ(ProgressStore(dir).getInt("round"), round);
+        ASSERT_EQ(open().getInt("round"), round);
     }
 }
 
-TEST_F(StoreFolder, ADamagedFileIsKeptAsideReportedAndTheStoreStartsFromDefaults) {
+TEST_F(StoreFolder, ABadValueLosesOnlyItselfAndTheFileIsKeptAsideOnce) {
     const struct {
         const char* what;
         std::string text;
+        std::string said;  // in the warning
     } cases[] = {
-        {"garbage", "\x01\x02 not json at all"},
-        {"truncated", R"({"version": 1, "ints": {"Level": 3}, "floa)"},
-        {"wrong shape", R"([1, 2, 3])"},
-        {"wrong type", R"({"version": 1, "ints": {"Level": "three"}, "floats": {}})"},
-        {"out of range", R"({"version": 1, "ints": {"Money": 99999999999}, "floats": {}})"},
-        {"empty", ""},
+        {"wrong type", R"({"version": 1, "ints": {"Level": 3, "Money": "lots"}, "floats": {"Fill": 0.5}})", "'Money' holds a text"},
+        {"above 32 bits", R"({"version": 1, "ints": {"Level": 3, "Money": 18446744073709551615}, "floats": {"Fill": 0.5}})",
+         "'Money' holds 18446744073709551615, outside the 32-bit range"},
+        {"below 32 bits", R"({"version": 1, "ints": {"Level": 3, "Money": -2147483649}, "floats": {"Fill": 0.5}})",
+         "'Money' holds -2147483649"},
+        {"fraction for an int", R"({"version": 1, "ints": {"Level": 3, "Money": 2.5}, "floats": {"Fill": 0.5}})",
+         "'Money' holds 2.5, not a whole number"},
+        {"float out of range", R"({"version": 1, "ints": {"Level": 3}, "floats": {"Fill": 0.5, "Power": 1e39}})",
+         "'Power' holds 1e39, outside the range of a 32-bit float"},
+        {"a list for a value", R"({"version": 1, "ints": {"Level": 3, "Money": [1]}, "floats": {"Fill": 0.5}})",
+         "'Money' holds a list"},
+        {"cut short", R"({"version": 1, "ints": {"Level": 3}, "floats": {"Fill": 0.5, "Pow)", "damaged at byte"},
+        {"number beyond a double", R"({"version": 1, "ints": {"Level": 3}, "floats": {"Fill": 0.5, "Power": 1e400}})",
+         "damaged at byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& f : setAsideFiles()) fs::remove(f);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
         writeFile(c.text);
-        ProgressStore store(dir);
-        EXPECT_EQ(store.getInt("Level"), 0);
-        const auto aside = setAsideFiles();
-        ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(store.setAside(), aside[0]);
-        std::ifstream kept(aside[0]);
-        std::string keptText((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(keptText, c.text) << "the damaged file is kept as it was";
+        {
+            testing_support::LogCapture log;
+            ProgressStore store = open();
+            EXPECT_EQ(store.getInt("Level"), 3) << "the good keys load";
+            EXPECT_EQ(store.getFloat("Fill"), 0.5f);
+            EXPECT_EQ(store.getInt("Money", -1), -1) << "the bad key takes its default";
+            EXPECT_EQ(store.getFloat("Power", -1.0f), -1.0f);
+            EXPECT_EQ(log.count(c.said), 1) << log.all();
+            const auto aside = setAsideFiles();
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(store.setAside(), aside[0]);
+            EXPECT_EQ(readText(aside[0]), c.text) << "the file is kept as it was";
+            EXPECT_EQ(readText(file()), c.text) << "and stays in place until the next save";
+            EXPECT_TRUE(store.savingEnabled());
+        }
+        ProgressStore again = open();
+        EXPECT_EQ(again.getInt("Level"), 3) << "the save wrote the good keys";
+        EXPECT_TRUE(again.setAside().empty()) << "kept aside once, not at every start";
+        EXPECT_EQ(setAsideFiles().size(), 1u);
+    }
+}
+
+TEST_F(StoreFolder, AFileThatIsNoStoreAtAllIsKeptAsideAndTheGameStartsFresh) {
+    for (const std::string& text : {std::string("\x01\x02 not json at all"), std::string("[1, 2, 3]"), std::string("")}) {
+        SCOPED_TRACE(text);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeFile(text);
+        ProgressStore store = open();
+        EXPECT_TRUE(store.ints().empty());
+        ASSERT_EQ(setAsideFiles().size(), 1u);
+        EXPECT_EQ(readText(setAsideFiles()[0]), text);
         store.setInt("Level", 2);
         EXPECT_TRUE(store.flush());
-        EXPECT_EQ(ProgressStore(dir).getInt("Level"), 2) << "and the game saves again";
-        fs::remove(dir / ProgressStore::kFileName);
+        EXPECT_EQ(open().getInt("Level"), 2) << "and the game saves again";
+    }
+}
+
+// Each fault keeps what was on the disk and says what happened.
+TEST_F(StoreFolder, FaultsOfTheFileAndTheFolderKeepTheProgressOnDiskAndSaySo) {
+    const std::string saved = R"({"version": 1, "ints": {"Level": 3}, "floats": {}})";
+    std::unique_ptr<ProgressStore> holder;
+    const struct {
+        const char* what;
+        std::function<void()> setup;  // in the parent
+        std::function<void()> inChild;
+        bool asUser;
+        fs::path folder;
+        int levelRead;       // what the game sees
+        bool savingEnabled;  // after start-up
+        std::string said;    // in the notice
+    } cases[] = {
+        {"unreadable file", [&] { writeFile(saved); fs::permissions(file(), fs::perms::none); fs::permissions(dir, fs::perms::all); },
+         {}, true, dir, 0, false, "cannot open"},
+        {"read-only folder", [&] { writeFile(saved); fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec); },
+         {}, true, dir, 3, false, "cannot write in the data folder"},
+        {"full disk", [&] { writeFile(saved); }, [] { limitFileSize(16); }, false, dir, 3, true, "File too large"},
+        {"folder cannot be made", [&] { writeFile(saved); }, {}, false, file() / "data", 0, false, "cannot create the data folder"},
+        {"file is a folder", [&] { fs::create_directories(file() / "inside"); }, {}, false, dir, 0, false, "is a folder, not a file"},
+        {"oversized file", [&] { writeFile(saved + std::string(ProgressStore::kMaxFileBytes, ' ')); }, {}, false, dir, 0, false,
+         "a progress file can be"},
+        {"second copy of the game", [&] { writeFile(saved); holder = std::make_unique<ProgressStore>(progressFileIn(dir)); },
+         {}, false, dir, 3, false, "another copy of the game is using"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(dir, fs::perms::owner_all);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        holder.reset();
+        c.setup();
+        const std::string before = fs::is_regular_file(file()) ? readText(file()) : "";
+        const auto report = nlohmann::json::parse(inChild(
+            [&] {
+                if (c.inChild) c.inChild();
+                ProgressStore store(progressFileIn(c.folder));
+                nlohmann::json r;
+                r["level"] = store.getInt("Level");
+                r["enabled"] = store.savingEnabled();
+                store.setInt("Level", 5);
+                store.tick(100);
+                store.waitForWrites();
+                store.tick(200);
+                r["flush"] = store.flush();
+                r["lost"] = store.progressLost();
+                r["notice"] = store.notice();
+                return r.dump();
+            },
+            c.asUser));
+        EXPECT_EQ(report["level"], c.levelRead);
+        EXPECT_EQ(report["enabled"], c.savingEnabled);
+        EXPECT_EQ(report["flush"], false) << "the caller hears that the save failed";
+        EXPECT_EQ(report["lost"], true);
+        EXPECT_NE(report["notice"].get<std::string>().find(c.said), std::string::npos) << report["notice"];
+        fs::permissions(dir, fs::perms::owner_all);
+        if (fs::is_regular_file(file())) {
+            fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(readText(file()), before) << "what was on the disk is untouched";
+        } else {
+            EXPECT_TRUE(fs::is_directory(file() / "inside") || c.folder != dir);
+        }
+        EXPECT_TRUE(filesNamed(".tmp-").empty()) << "no temporary file is left behind";
+    }
+}
+
+TEST_F(StoreFolder, AFailedSaveIsSaidOnceAndRecoveryToo) {
+    const auto report = nlohmann::json::parse(inChild([&] {
+        testing_support::LogCapture log;
+        ProgressStore store = open();
+        limitFileSize(16);
+        for (int i = 1; i <= 20; ++i) {
+            store.setInt("Level", i);
+            store.tick(i * 2.0);
+            store.waitForWrites();
+        }
+        const bool failedFlush = store.flush();
+        nlohmann::json r;
+        r["failedFlush"] = failedFlush;
+        r["failing"] = store.lastSaveFailed();
+        limitFileSize(RLIM_INFINITY);
+        r["flush"] = store.flush();
+        r["notice"] = store.notice();
+        r["lost"] = store.progressLost();
+        r["said"] = log.count("could not be saved");
+        r["again"] = log.count("saving works again");
+        return r.dump();
+    }));
+    EXPECT_EQ(report["failedFlush"], false);
+    EXPECT_EQ(report["failing"], true);
+    EXPECT_EQ(report["said"], 1) << "one message for one cause, however often it is tried";
+    EXPECT_EQ(report["flush"], true);
+    EXPECT_EQ(report["again"], 1);
+    EXPECT_EQ(report["notice"], "");
+    EXPECT_EQ(report["lost"], false);
+    EXPECT_EQ(open().getInt("Level"), 20);
+}
+
+TEST_F(StoreFolder, OnlyTheTemporaryFilesOfWritersThatAreGoneAreRemoved) {
+    // A process that has ended: its number is free until the system reuses it.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path stale = dir / (std::string(ProgressStore::kFileName) + ".tmp-" + std::to_string(gone));
+    const fs::path live = dir / (std::string(ProgressStore::kFileName) + ".tmp-" + std::to_string(::getppid()));
+    std::ofstream(stale) << "half";
+    std::ofstream(live) << "being written";
+    {
+        ProgressStore store = open();
+        EXPECT_FALSE(fs::exists(stale));
+        EXPECT_TRUE(fs::exists(live)) << "its writer is still running";
+        std::ofstream(stale) << "half";
+        ProgressStore second = open();
+        EXPECT_FALSE(second.savingEnabled());
+        EXPECT_TRUE(fs::exists(stale)) << "a copy without the folder's lock removes nothing";
     }
 }
 
@@ -139,7 +352,7 @@ TEST_F(StoreFolder, AKillDuringAWriteLoopLeavesEveryFlushedValue) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(pipeFd[0]);
-        ProgressStore store(dir);
+        ProgressStore store = open();
         for (int i = 1;; ++i) {
             store.setInt("counter", i);
             store.setFloat("half", static_cast<float>(i) / 2);
@@ -158,8 +371,10 @@ TEST_F(StoreFolder, AKillDuringAWriteLoopLeavesEveryFlushedValue) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    ProgressStore store(dir);
+    ProgressStore store = open();
     EXPECT_TRUE(setAsideFiles().empty()) << "the file is never half written";
+    EXPECT_TRUE(store.savingEnabled()) << "the killed writer's lock went with it";
+    EXPECT_TRUE(filesNamed(".tmp-").empty()) << "its temporary file was removed";
     const int counter = store.getInt("counter");
     EXPECT_GE(counter, lastFlushed);
     EXPECT_LE(counter, lastFlushed + 1) << "at most the write in flight when the kill came";

@@ -212,3 +212,77 @@ TEST_F(SceneFiles, ABadFileLeavesNothingBehind) {
     EXPECT_NE(build(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Nope"}]}]})"), "");
     EXPECT_EQ(slots::liveCount(), before);
 }
+
+namespace {
+
+// A component with its own check of its values.
+struct Limited : Component {
+    int Limit = 0;
+    LayerMask whatIsPlayer = 0;
+    Ref<GameObject> sign;
+    static void fields(FieldList<Limited>& f) { f("Limit", &Limited::Limit)("whatIsPlayer", &Limited::whatIsPlayer)("sign", &Limited::sign); }
+    void validate() const {
+        if (Limit <= 0) throw FieldError("Limit", "must be above 0, got " + std::to_string(Limit));
+        if (!sign) throw FieldError("sign", "needs the sign it lights");
+    }
+};
+
+class CheckedFields : public SceneFiles {
+protected:
+    CheckedFields() { rt.registry().add<Limited>("Limited"); }
+};
+
+}  // namespace
+
+TEST_F(CheckedFields, ALayerMaskIsAListOfLayersOrItsBits) {
+    struct Case {
+        const char* value;
+        uint32_t bits;
+    };
+    for (const Case& c : {Case{"[8]", 1u << 8}, Case{"[0, 3, 31]", 1u | 8u | 0x80000000u}, Case{"[]", 0u}, Case{"768", 768u},
+                          Case{"4294967295", 0xffffffffu}}) {
+        std::unique_ptr<Scene> scene;
+        ASSERT_EQ(build(std::string(R"({"objects": [{"name": "P", "components": [{"type": "Limited", "Limit": 1, "sign": "P", "whatIsPlayer": )") +
+                            c.value + "}]}]}",
+                        &scene),
+                  "")
+            << c.value;
+        const LayerMask m = scene->findByPath("P")->getComponent<Limited>()->whatIsPlayer;
+        EXPECT_EQ(m.bits, c.bits) << c.value;
+    }
+    EXPECT_TRUE(LayerMask(1u << 8).contains(8));
+    EXPECT_FALSE(LayerMask(1u << 8).contains(9));
+}
+
+TEST_F(CheckedFields, BadLayerMasksAndFailedChecksNameTheFileObjectComponentAndField) {
+    struct Case {
+        const char* component;
+        std::vector<const char*> expected;
+    };
+    const Case cases[] = {
+        {R"({"type": "Limited", "Limit": 1, "sign": "P", "whatIsPlayer": [32]})", {"field 'whatIsPlayer'", "item 0", "layer 0 … 31"}},
+        {R"({"type": "Limited", "Limit": 1, "sign": "P", "whatIsPlayer": -1})", {"field 'whatIsPlayer'", "does not fit 32 bits"}},
+        {R"({"type": "Limited", "Limit": 1, "sign": "P", "whatIsPlayer": "Player"})", {"field 'whatIsPlayer'", "expected a layer mask", "a text"}},
+        {R"({"type": "Limited", "Limit": -5, "sign": "P"})", {"Test.json", "object 'P'", "component 'Limited'", "field 'Limit'", "must be above 0, got -5"}},
+        {R"({"type": "Limited", "Limit": 5})", {"Test.json", "object 'P'", "component 'Limited'", "field 'sign'", "needs the sign"}},
+    };
+    for (const Case& c : cases) {
+        const std::string error = build(std::string(R"({"objects": [{"name": "P", "components": [)") + c.component + "]}]}");
+        ASSERT_FALSE(error.empty()) << c.component;
+        for (const char* e : c.expected) EXPECT_NE(error.find(e), std::string::npos) << "'" << e << "' missing from: " << error;
+    }
+}
+
+TEST_F(CheckedFields, ATemplateIsCheckedWhereACopyIsMadeWithTheCopysValues) {
+    // The template alone fails its check (no limit); the scene's copy sets one.
+    assets.write("prefabs/Radar.json", R"({"name": "Radar", "components": [{"type": "Limited", "sign": "."}]})");
+    std::unique_ptr<Scene> scene;
+    EXPECT_EQ(build(R"({"objects": [{"prefab": "Radar", "components": [{"type": "Limited", "Limit": 70}]}]})", &scene), "");
+    EXPECT_NE(build(R"({"objects": [{"prefab": "Radar"}]})").find("field 'Limit': must be above 0"), std::string::npos);
+
+    Scene& running = rt.activate([](Scene&) {});
+    const size_t objects = running.objectCount();
+    EXPECT_EQ(instantiate(running, *rt.runtime().loader().prefab("Radar")), nullptr) << "a copy that fails its check is not made";
+    rt.frames(1);
+    EXPECT_EQ(running.objectCount(), objects);
+}

@@ -114,3 +114,160 @@ TEST_F(Sequences, ManyOverlappingSequencesEachResumeOnce) {
     EXPECT_EQ(w.scene().sequences().liveCount(), 0u);
     EXPECT_EQ(gFramesAlive, 0);
 }
+
+TEST_F(Sequences, AHandleStopsOnlyItsOwnSequenceAndIsHarmlessAfterwards) {
+    Waiter& w = waiter();
+    SequenceHandle first = w.startSequence(w.wait(0.1f));
+    SequenceHandle second = w.startSequence(w.wait(0.1f));
+    EXPECT_TRUE(first.running());
+    first.stop();
+    EXPECT_FALSE(first.running());
+    EXPECT_TRUE(second.running());
+    EXPECT_EQ(gFramesAlive, 1) << "the stopped sequence's frame is freed at once";
+    rt.frames(10);
+    EXPECT_EQ(w.resumedOnFrame.size(), 1u) << "only the other sequence resumed";
+    EXPECT_FALSE(second.running()) << "a finished sequence is no longer running";
+    second.stop();
+    first.stop();
+    SequenceHandle none;
+    none.stop();
+    EXPECT_FALSE(none.running());
+}
+
+TEST_F(Sequences, AHandleOutlivesItsOwnerSafely) {
+    Waiter& w = waiter();
+    SequenceHandle h = w.startSequence(w.wait(1.0f));
+    w.scene().destroy(w.gameObject());
+    rt.frames(1);
+    EXPECT_FALSE(h.running());
+    h.stop();
+    rt.activate([](Scene& s) { s.createObject("other"); }, "next", 1);
+    h.stop();
+    EXPECT_FALSE(h.running());
+}
+
+namespace {
+
+struct SelfStopper : Component {
+    SequenceHandle mine;
+    int steps = 0;
+    Sequence loop() {
+        while (true) {
+            ++steps;
+            if (steps == 3) mine.stop();
+            co_await nextFrame();
+        }
+    }
+};
+
+struct Gate : Component {
+    bool open = false;
+    int checks = 0;
+    uint64_t passedOnFrame = 0;
+    Sequence waitForGate() {
+        co_await waitUntil([this] {
+            ++checks;
+            return open;
+        });
+        passedOnFrame = time().frameCount();
+    }
+};
+
+}  // namespace
+
+TEST_F(Sequences, ASequenceMayStopItselfThroughItsHandle) {
+    Scene& s = rt.activate([](Scene& s) { s.createObject("w").addComponent<SelfStopper>(); });
+    auto& c = *s.findObjectOfType<SelfStopper>();
+    c.mine = c.startSequence(c.loop());
+    rt.frames(10);
+    EXPECT_EQ(c.steps, 3);
+    EXPECT_FALSE(c.mine.running());
+}
+
+TEST_F(Sequences, WaitUntilGoesOnTheFirstFrameTheConditionHolds) {
+    Scene& s = rt.activate([](Scene& s) { s.createObject("g").addComponent<Gate>(); });
+    auto& g = *s.findObjectOfType<Gate>();
+    rt.frames(1);
+    g.open = true;  // already true: the wait still lasts until the next frame
+    g.startSequence(g.waitForGate());
+    EXPECT_EQ(g.checks, 0);
+    const uint64_t f = rt.runtime().time().frameCount();
+    rt.frames(1);
+    EXPECT_EQ(g.passedOnFrame, f + 1);
+
+    g.open = false;
+    g.passedOnFrame = 0;
+    g.checks = 0;
+    g.startSequence(g.waitForGate());
+    rt.frames(5);
+    EXPECT_EQ(g.passedOnFrame, 0u);
+    EXPECT_EQ(g.checks, 5) << "tested once a frame";
+    g.open = true;
+    const uint64_t opened = rt.runtime().time().frameCount();
+    rt.frames(3);
+    EXPECT_EQ(g.passedOnFrame, opened + 1);
+    EXPECT_EQ(g.checks, 6) << "not tested again once it passed";
+}
+
+namespace {
+
+// Starts one wait from the hook named by `from`, on the frame `onFrame`.
+struct StartsFromAHook : Component {
+    enum class From { Update, FixedUpdate, LateUpdate } from = From::Update;
+    uint64_t onFrame = 0, startedOn = 0, endedOn = 0;
+    float wait = 0;  // 0: one frame
+    void update() override { maybeStart(From::Update); }
+    void fixedUpdate() override { maybeStart(From::FixedUpdate); }
+    void lateUpdate() override { maybeStart(From::LateUpdate); }
+    void maybeStart(From hook) {
+        if (hook != from || startedOn || time().frameCount() < onFrame) return;
+        startedOn = time().frameCount();
+        startSequence(run());
+    }
+    Sequence run() {
+        if (wait > 0) co_await seconds(wait);
+        else co_await nextFrame();
+        endedOn = time().frameCount();
+    }
+};
+
+}  // namespace
+
+TEST(SequenceClock, AWaitCountsFromTheFrameItStartsInWhateverHookStartsIt) {
+    using From = StartsFromAHook::From;
+    const struct {
+        From from;
+        float wait;
+        int fps;
+        uint64_t frames;
+    } cases[] = {
+        {From::Update, 0.0f, 60, 1},    {From::FixedUpdate, 0.0f, 60, 1}, {From::LateUpdate, 0.0f, 60, 1},
+        {From::Update, 0.5f, 60, 30},   {From::FixedUpdate, 0.5f, 60, 30}, {From::LateUpdate, 0.5f, 60, 30},
+        {From::Update, 0.5f, 30, 15},   {From::FixedUpdate, 0.2f, 30, 6},  {From::Update, 0.25f, 50, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hook " << static_cast<int>(c.from) << ", " << c.wait << " s at " << c.fps << " fps");
+        TestRuntime rt;
+        Scene& s = rt.activate([](Scene& s) { s.createObject("w").addComponent<StartsFromAHook>(); });
+        auto& w = *s.findObjectOfType<StartsFromAHook>();
+        w.from = c.from;
+        w.wait = c.wait;
+        w.onFrame = 10;
+        rt.frames(200, 1.0f / static_cast<float>(c.fps));
+        ASSERT_NE(w.startedOn, 0u);
+        EXPECT_EQ(w.endedOn, w.startedOn + c.frames);
+    }
+}
+
+TEST(SequenceClock, ASceneLoadedBetweenFramesCountsItsFirstWaitsFromTheFrameJustRun) {
+    TestRuntime rt;
+    rt.activate([](Scene&) {});
+    rt.frames(100);
+    Scene& s = rt.activate([](Scene& s) { s.createObject("w").addComponent<Waiter>(); });
+    auto& w = *s.findObjectOfType<Waiter>();
+    w.startSequence(w.wait(0.5f));
+    rt.frames(29);
+    EXPECT_FALSE(w.finished);
+    rt.frames(1);
+    EXPECT_TRUE(w.finished);
+}

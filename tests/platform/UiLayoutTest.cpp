@@ -65,6 +65,31 @@ TEST_F(UiLayout, AResizedScreenKeepsAnchorsAndScalesSizes) {
     EXPECT_NEAR(button->screenRect().center().y, 480 - 300 * k, 0.01f);
 }
 
+TEST_F(UiLayout, ExpandMatchesTheShortSideSoTheReferenceLayoutStaysOnScreen) {
+    p.input().setScreenSize({1080, 1920});
+    build();
+    canvas->screenMatchMode = ScreenMatchMode::Expand;
+    const struct {
+        glm::vec2 screen;
+        float scale;  // the smaller of the two ratios
+    } shapes[] = {
+        {{1080, 2340}, 1.0f},               // taller than 9:16: the width decides
+        {{1536, 2048}, 2048.0f / 1920},     // 4:3: the height decides
+        {{1280, 720}, 720.0f / 1920},       // landscape: the height decides
+        {{540, 960}, 0.5f},                 // the reference aspect: both agree
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(testing::Message() << s.screen.x << "x" << s.screen.y);
+        p.input().setScreenSize(s.screen);
+        p.rt().frames(1);
+        EXPECT_FLOAT_EQ(canvas->scaleFactor(), s.scale);
+        // The bar spans the top edge; the centred button keeps its reference size and offset.
+        expectRect(bar->screenRect(), {0, s.screen.y - 200 * s.scale}, {s.screen.x, s.screen.y});
+        expectRect(button->screenRect(), s.screen * 0.5f + glm::vec2(-200, -350) * s.scale,
+                   s.screen * 0.5f + glm::vec2(200, -250) * s.scale);
+    }
+}
+
 TEST_F(UiLayout, MovingTheTransformMovesTheAnchoredPositionAndSurvivesTheNextLayout) {
     p.input().setScreenSize({1080, 1920});
     build();

@@ -8,6 +8,7 @@
 #include "scene/Runtime.h"
 #include "scene/Scene.h"
 #include "store/ProgressStore.h"
+#include "system/ProgressFile.h"
 #include "support/TempAssets.h"
 #include "window/Window.h"
 
@@ -65,7 +66,7 @@ protected:
 
     testing_support::TempAssets files{"window"};
     ComponentRegistry registry;
-    ProgressStore store{files.root() / "data"};
+    ProgressStore store{progressFileIn(files.root() / "data")};
     Runtime runtime{registry, {{}, &store}};
     std::unique_ptr<Window> window;
     std::vector<bool> pauses;
@@ -116,7 +117,7 @@ TEST_F(WindowEvents, MinimisingPausesAndFlushesTheStoreAndRestoringResumes) {
     ASSERT_TRUE(pump());
     EXPECT_TRUE(runtime.paused());
     EXPECT_FALSE(store.dirty()) << "written when the app went away";
-    EXPECT_EQ(ProgressStore(files.root() / "data").getInt("Money"), 42);
+    EXPECT_EQ(ProgressStore(progressFileIn(files.root() / "data")).getInt("Money"), 42);
     windowEvent(SDL_WINDOWEVENT_RESTORED);
     ASSERT_TRUE(pump());
     EXPECT_FALSE(runtime.paused());

@@ -1,0 +1,67 @@
+#include "LoadingArea.h"
+
+#include <cmath>
+
+#include "cargo/CargoGrid.h"
+#include "cargo/CargoPoint.h"
+#include "core/PlayerController.h"
+#include "core/SoundManager.h"
+#include "physics/Rigidbody.h"
+#include "tween/Tweens.h"
+
+namespace game {
+
+using State = PlayerController::PlayerState;
+
+void LoadingArea::freezeStack(bool frozen) {
+    if (!StackBalance) return;
+    if (auto* body = StackBalance->getComponent<engine::Rigidbody>()) body->setKinematic(frozen);
+}
+
+void LoadingArea::onTriggerStay(engine::Collider& other) {
+    if (!other.compareTag("Truck")) return;
+    freezeStack(true);
+    if (!Cargos) return;
+    if (Cargos->childCount() == 0) {
+        // An empty area lets the run go on, but never revives one that has ended.
+        auto* player = other.gameObject().getComponent<PlayerController>();
+        if (player && (player->playerstate == State::Prepare || player->playerstate == State::Playing))
+            player->playerstate = State::Playing;
+        return;
+    }
+    elapsed += time().deltaTime();
+    if (elapsed < kStepSeconds) return;
+    elapsed = std::fmod(elapsed, kStepSeconds);
+    OutputTime();
+    if (SoundManager::instance) SoundManager::instance->playSoundFX(SoundManager::instance->audio5, kSoundVolume);
+}
+
+void LoadingArea::OutputTime() {
+    if (!Cargos || Cargos->childCount() == 0) return;
+    engine::GameObject& item = Cargos->child(Cargos->childCount() - 1)->gameObject();
+    item.setTag(kOnTruckTag);
+    const auto slot = cargogrid::truckSlot(static_cast<int>(Cargos->childCount()));
+    if (!slot || !cargoPoint) return;
+    auto* counter = cargoPoint->getComponent<CargoPoint>();
+    if (!counter) return;
+    ++counter->itemHoldingNo;
+    // The item stays in the stock during its flight; it joins the mount when it lands.
+    const engine::Ref<engine::GameObject> itemRef(item), mount(cargoPoint);
+    engine::tweens(*this)
+        .jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds)
+        .onComplete([itemRef, mount, slot = *slot] {
+            if (!itemRef || !mount) return;
+            auto* landed = mount->getComponent<CargoPoint>();
+            if (!landed) return;
+            engine::Transform& t = itemRef->transform();
+            t.setParent(&mount->transform());
+            t.setLocalPosition(cargogrid::truckLanding(slot, landed->itemHoldingNo));
+            t.setLocalEulerAngles({0, 0, 0});
+        });
+}
+
+void LoadingArea::onTriggerExit(engine::Collider& other) {
+    if (other.compareTag("Truck")) freezeStack(false);
+}
+
+}  // namespace game

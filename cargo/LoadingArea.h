@@ -1,0 +1,35 @@
+#pragma once
+// A loading zone beside the road: while the truck stays in it, its stock jumps
+// onto the truck's cargo mount, one item every 0.1 s of stay, and snaps into
+// the mount's landing grid. Once the stock is used up the area lets the run go on.
+#include "engine.h"
+#include "physics/Collider.h"
+
+namespace game {
+
+class LoadingArea : public engine::Component {
+public:
+    static constexpr float kStepSeconds = 0.1f;
+    static constexpr float kJumpSeconds = 0.05f;
+    static constexpr float kSoundVolume = 0.5f;
+    static constexpr const char* kOnTruckTag = "CargoOnTruck";
+
+    engine::Ref<engine::Transform> Cargos;         // the stock, taken last child first
+    engine::Ref<engine::GameObject> cargoPoint;    // the truck's mount, with its CargoPoint
+    engine::Ref<engine::GameObject> StackBalance;  // frozen while the truck stands in the zone
+
+    void onTriggerStay(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
+
+    static void fields(engine::FieldList<LoadingArea>& f) {
+        f("Cargos", &LoadingArea::Cargos)("cargoPoint", &LoadingArea::cargoPoint)("StackBalance", &LoadingArea::StackBalance);
+    }
+
+private:
+    void OutputTime();
+    void freezeStack(bool frozen);
+
+    float elapsed = 0;  // keeps its remainder between visits
+};
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#include "Crash.h"
+
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
+
+namespace game {
+
+namespace {
+constexpr float kSpillFreezeSeconds = 5;
+constexpr float kSpillPush = 0.1f;
+const glm::vec3 kWorldUp{0, 1, 0};
+const glm::vec3 kWorldRight{1, 0, 0};
+}  // namespace
+
+bool hitCanEndRun(PlayerController::PlayerState state) {
+    using S = PlayerController::PlayerState;
+    return state == S::Prepare || state == S::Playing || state == S::PreFinish || state == S::Died;
+}
+
+PlayerController* truckOf(engine::Collider& other, const engine::Ref<PlayerController>& fallback) {
+    if (auto* own = other.gameObject().getComponent<PlayerController>()) return own;
+    return fallback.get();
+}
+
+bool cargoWouldSpill(const PlayerController& truck) {
+    return truck.CargoPoint && truck.CargoPoint->transform().childCount() > 2;
+}
+
+void pushBody(engine::GameObject* object, glm::vec3 impulse) {
+    if (!object) return;
+    if (auto* rb = object->getComponent<engine::Rigidbody>()) rb->addForce(impulse, engine::ForceMode::Impulse);
+}
+
+void spillCargo(engine::Component& owner, PlayerController& truck, const SpillStyle& style) {
+    for (engine::GameObject* item : owner.scene().findGameObjectsWithTag("CargoOnTruck")) {
+        auto* box = item->getComponent<engine::BoxCollider>();
+        auto* rb = item->getComponent<engine::Rigidbody>();
+        if (!rb) rb = &item->addComponent<engine::Rigidbody>();
+        rb->setKinematic(false);
+        rb->setUseGravity(true);
+        rb->setConstraints(style.constraints);
+        rb->setMass(style.mass);
+        rb->addForce(kWorldUp * kSpillPush, engine::ForceMode::Impulse);
+        rb->addForce(kWorldRight * kSpillPush, engine::ForceMode::Impulse);
+        if (box) box->setTrigger(false);
+        owner.startSequence(destroyGO(item));
+    }
+    if (truck.CargoPoint)
+        if (auto* rb = truck.CargoPoint->getComponent<engine::Rigidbody>()) rb->setKinematic(true);
+    if (truck.StackBalance)
+        if (auto* rb = truck.StackBalance->getComponent<engine::Rigidbody>()) {
+            rb->setUseGravity(false);
+            rb->setKinematic(true);
+        }
+}
+
+engine::Sequence destroyGO(engine::Ref<engine::GameObject> item) {
+    co_await engine::seconds(kSpillFreezeSeconds);
+    if (!item) co_return;
+    if (auto* rb = item->getComponent<engine::Rigidbody>()) rb->setKinematic(true);
+}
+
+}  // namespace game

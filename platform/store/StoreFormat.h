@@ -1,0 +1,25 @@
+#pragma once
+// The progress file's text: {"version": 1, "ints": {...}, "floats": {...}}.
+// Reading keeps every good key: a key of the wrong type or out of its type's
+// range (32-bit integer, finite 32-bit float) is left out with a problem
+// naming it, and a file cut short keeps the keys read before the cut.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct StoreValues {
+    std::map<std::string, int> ints;
+    std::map<std::string, float> floats;
+};
+
+struct StoreParse {
+    StoreValues values;
+    std::vector<std::string> problems;  // one line each, empty for a sound file
+};
+
+StoreParse parseStoreText(const std::string& text);
+std::string storeText(const StoreValues& values);
+
+}  // namespace engine

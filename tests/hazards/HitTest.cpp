@@ -1,0 +1,149 @@
+// The truck touching a pedestrian or a deadly vehicle: the run ends, the
+// crash sounds, the ragdoll collapses or the vehicle is knocked away, the
+// cargo tumbles off only from a full mount, and nothing happens after the finish.
+#include "HazardFixture.h"
+
+using namespace testing_support;
+using engine::Rigidbody;
+
+namespace {
+
+class Hits : public HazardTest {
+public:
+    engine::GameObject& walker() { return object("Crossing/P0"); }
+    Rigidbody& torso() { return *object("Crossing/P0/Body/Torso").getComponent<Rigidbody>(); }
+    engine::GameObject& car() { return object("Car"); }
+
+    void layCrossing() { place("TestCrossing", {0, 0, 40}, "Crossing"); }
+    void layCar() { place("CarA", {0, 0, 10}, "Car"); }
+    // Drives the truck onto pedestrian 0 (at x 3 of the crossing, the next one at 4) or onto the car.
+    void hitWalker() { moveTruck({2.4f, 0.5f, 40}); }
+    void hitCar() { moveTruck({0, 0.5f, 10}); }
+
+    // Frames from now until `rb` turns kinematic.
+    int framesUntilFrozen(Rigidbody& rb) {
+        return framesUntil([&] { return rb.isKinematic(); }, 400);
+    }
+};
+
+}  // namespace
+
+TEST_F(Hits, APedestrianHitEndsTheRunAndCollapsesItsRagdoll) {
+    openLevel(1);
+    layCrossing();
+    frames(1);
+    ASSERT_TRUE(torso().isKinematic()) << "animated until the hit";
+    ASSERT_FALSE(object("Crossing/P0/Body/Torso").getComponent<engine::BoxCollider>()->enabled());
+    on<game::Human>("Crossing/P1").isAction = true;
+    object("Crossing/P1/Body").getComponent<engine::Animator>()->setBool("isWalk", true);
+    hitWalker();
+    frames(1);
+    EXPECT_EQ(player().playerstate, State::Died);
+    ASSERT_EQ(sound.count("crash"), 1);
+    EXPECT_FLOAT_EQ(sound.shots.back().volume, 0.5f);
+    EXPECT_FALSE(on<game::Human>("Crossing/P0").isAction);
+    EXPECT_FALSE(object("Crossing/P0/Body").getComponent<engine::Animator>()->enabled());
+    EXPECT_FALSE(torso().isKinematic());
+    EXPECT_TRUE(object("Crossing/P0/Body/Torso").getComponent<engine::BoxCollider>()->enabled());
+    EXPECT_FALSE(walker().getComponent<Rigidbody>()->isKinematic());
+    EXPECT_GT(torso().velocity().y, 3) << "flung up and to the right by 15 on a part of 3";
+    EXPECT_GT(torso().velocity().x, 3);
+    EXPECT_FALSE(object("Crossing/P1/Body").getComponent<engine::Animator>()->getBool("isWalk")) << "every walk stops";
+    EXPECT_TRUE(on<game::Human>("Crossing/P1").isAction) << "but the others keep moving";
+
+    // The body folds under the impulses and falls, its head held to the torso by the joint.
+    const float standing = torso().transform().position().y;
+    frames(120);
+    engine::Transform& head = object("Crossing/P0/Body/Head").transform();
+    const glm::vec3 neck = torso().transform().transformPoint({0, 0.4f, 0});
+    EXPECT_LT(glm::distance(head.transformPoint({0, -0.2f, 0}), neck), 0.15f);
+    EXPECT_LT(torso().transform().position().y, standing - 0.3f);
+}
+
+TEST_F(Hits, APedestrianHitSpillsTheCargoOnlyFromAMountWithMoreThanTwoPieces) {
+    for (int pieces : {0, 2, 3}) {
+        SCOPED_TRACE(pieces);
+        openLevel(1);
+        layCrossing();
+        const auto cargo = loadCargo(pieces);
+        frames(1);
+        hitWalker();
+        frames(1);
+        ASSERT_EQ(player().playerstate, State::Died);
+        for (engine::GameObject* piece : cargo) {
+            auto* rb = piece->getComponent<Rigidbody>();
+            if (pieces <= 2) {
+                EXPECT_EQ(rb, nullptr);
+                EXPECT_TRUE(piece->getComponent<engine::BoxCollider>()->isTrigger());
+                continue;
+            }
+            ASSERT_NE(rb, nullptr);
+            EXPECT_FLOAT_EQ(rb->mass(), 100);
+            EXPECT_FALSE(rb->isKinematic());
+            EXPECT_EQ(rb->constraints(), 0);
+            EXPECT_FALSE(piece->getComponent<engine::BoxCollider>()->isTrigger());
+        }
+        // Each piece freezes where it fell 5 s after the hit: 300 frames at 60 fps.
+        if (pieces > 2) {
+            EXPECT_EQ(framesUntilFrozen(*cargo[0]->getComponent<Rigidbody>()), 300);
+        }
+    }
+}
+
+TEST_F(Hits, AVehicleHitKnocksTheVehicleAwayOrSpillsAFullMount) {
+    for (int pieces : {0, 3}) {
+        SCOPED_TRACE(pieces);
+        openLevel(1);
+        layCar();
+        const auto cargo = loadCargo(pieces);
+        frames(1);
+        hitCar();
+        frames(1);
+        EXPECT_EQ(player().playerstate, State::Died);
+        ASSERT_EQ(sound.count("crash"), 1);
+        EXPECT_FLOAT_EQ(sound.shots.back().volume, 0.7f);
+        EXPECT_FALSE(car().getComponent<game::EnvCar>()->isAct) << "the vehicle stops for good";
+        EXPECT_FALSE(car().getComponent<engine::BoxCollider>()->isTrigger()) << "and turns solid";
+        Rigidbody& body = *car().getComponent<Rigidbody>();
+        if (pieces == 0) {
+            EXPECT_FALSE(body.isKinematic());
+            EXPECT_TRUE(body.useGravity());
+            EXPECT_GT(body.velocity().y, 2.5f) << "thrown up by 3 on a mass of 1";
+            EXPECT_TRUE(truck().getComponent<Rigidbody>()->isKinematic()) << "the truck is not pushed";
+        } else {
+            EXPECT_TRUE(body.isKinematic()) << "the spill branch leaves the vehicle where it is";
+            for (engine::GameObject* piece : cargo) {
+                auto* rb = piece->getComponent<Rigidbody>();
+                ASSERT_NE(rb, nullptr);
+                EXPECT_FLOAT_EQ(rb->mass(), 10);
+                EXPECT_EQ(rb->constraints(), engine::RigidbodyConstraints::FreezePositionZ);
+                EXPECT_FALSE(piece->getComponent<engine::BoxCollider>()->isTrigger());
+            }
+            EXPECT_EQ(framesUntilFrozen(*cargo[2]->getComponent<Rigidbody>()), 300);
+        }
+        sound.shots.clear();
+    }
+}
+
+TEST_F(Hits, AHitAfterTheFinishKnocksNothingAndSpillsNothing) {
+    for (const bool byCar : {false, true})
+        for (const State ended : {State::Finish, State::Final}) {
+            SCOPED_TRACE(std::to_string(byCar) + " " + std::to_string(static_cast<int>(ended)));
+            openLevel(1);
+            byCar ? layCar() : layCrossing();
+            const auto cargo = loadCargo(3);
+            frames(1);
+            player().playerstate = ended;
+            byCar ? hitCar() : hitWalker();
+            frames(1);
+            EXPECT_EQ(player().playerstate, ended);
+            EXPECT_EQ(sound.count("crash"), 0);
+            for (engine::GameObject* piece : cargo) EXPECT_EQ(piece->getComponent<Rigidbody>(), nullptr);
+            if (byCar) {
+                EXPECT_TRUE(car().getComponent<game::EnvCar>()->isAct);
+                EXPECT_TRUE(car().getComponent<Rigidbody>()->isKinematic());
+            } else {
+                EXPECT_TRUE(torso().isKinematic());
+            }
+        }
+}

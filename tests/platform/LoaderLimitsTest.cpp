@@ -1,0 +1,180 @@
+// Files a user or an attacker could hand the loaders (the fuzzers' finds):
+// numbers beyond their type, routes that cannot be sampled, names too long
+// for a file, paths out of the scenes folder and files too large. Each gives
+// one clear message naming the file and what is wrong.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "audio/Audio.h"
+#include "files/ReadFile.h"
+#include "input/ScriptedInput.h"
+#include "path/PathComponents.h"
+#include "path/Spline.h"
+#include "scene/Scene.h"
+#include "scene/SceneLoader.h"
+#include "scene/SceneManager.h"
+#include "support/TempAssets.h"
+#include "support/TestRuntime.h"
+
+using namespace engine;
+using testing_support::TempAssets;
+using testing_support::TestRuntime;
+
+namespace {
+
+struct Probe : Component {
+    int count = 0;
+    float speed = 1;
+    PrefabRef spawn;
+    AudioClip clip;
+    static void fields(FieldList<Probe>& f) { f("count", &Probe::count)("speed", &Probe::speed)("spawn", &Probe::spawn)("clip", &Probe::clip); }
+};
+
+void registerTypes(ComponentRegistry& r) {
+    r.add<Probe>("Probe");
+    registerPathComponents(r);
+}
+
+struct Fault {
+    const char* what;
+    std::string scene;
+    std::vector<std::string> expected;
+};
+
+class LoaderLimits : public ::testing::TestWithParam<Fault> {
+protected:
+    LoaderLimits() : assets("loader-limits"), rt(registerTypes, assets.root()) { addAlongKey(rt.runtime().loader()); }
+    std::string build(const std::string& text) {
+        const auto file = assets.write("scenes/Test.json", text);
+        Scene scene(rt.runtime(), "Test", 0);
+        try {
+            rt.runtime().loader().buildSceneFile(scene, file);
+        } catch (const SceneLoadError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    TempAssets assets;
+    TestRuntime rt;
+};
+
+std::string route(const std::string& points, const std::string& extra = "") {
+    return R"({"objects": [{"name": "Road", "components": [{"type": "SplinePath", "points": )" + points + extra +
+           R"(}]}, {"name": "Truck", "along": {"route": "/Road", "distance": 1}}]})";
+}
+
+}  // namespace
+
+TEST_P(LoaderLimits, GiveOneMessageNamingTheFileAndWhatIsWrong) {
+    const Fault& c = GetParam();
+    const std::string error = build(c.scene);
+    ASSERT_FALSE(error.empty()) << "the file loaded";
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    EXPECT_NE(error.find("Test.json"), std::string::npos) << error;
+    for (const auto& e : c.expected) EXPECT_NE(error.find(e), std::string::npos) << "'" << e << "' missing from: " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoaderLimits,
+    ::testing::Values(
+        Fault{"number beyond a double", "{\"objects\": [\n {\"name\": \"T\", \"position\": [1e400, 0, 0]}]}",
+              {"line 2, column", "number overflow", "1e400"}},
+        Fault{"int above 64 bits", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "count": 18446744073709551615}]}]})",
+              {"object 'T'", "field 'count'", "does not fit a 32-bit int"}},
+        Fault{"int above 32 bits", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "count": 4294967297}]}]})",
+              {"field 'count'", "does not fit a 32-bit int"}},
+        Fault{"float beyond a float", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+              {"field 'speed'", "beyond the range of a 32-bit float"}},
+        Fault{"position beyond a float", R"({"objects": [{"name": "T", "position": [0, -1e39, 0]}]})",
+              {"object 'T'", "item 1", "beyond the range of a 32-bit float"}},
+        Fault{"wrapped layer", R"({"objects": [{"name": "T", "layer": 4294967297}]})", {"object 'T'", "'layer'", "0 … 31", "4294967297"}},
+        Fault{"negative layer", R"({"objects": [{"name": "T", "layer": -1}]})", {"'layer'", "0 … 31"}},
+        Fault{"route point beyond a float", route("[[0, 0, 0], [1e39, 0, 0]]"), {"object 'Road'", "field 'points'", "32-bit float"}},
+        Fault{"route point far out", route("[[0, 0, 0], [1e30, 0, 0]]"), {"object 'Truck'", "route '/Road'", "point 1", "beyond 1000000"}},
+        Fault{"route too long for its spacing", route("[[0, 0, 0], [900000, 0, 0], [-900000, 0, 0]]", R"(, "spacing": 0.01)"),
+              {"object 'Truck'", "route '/Road'", "at most 200000"}},
+        Fault{"along distance beyond a float", R"({"objects": [{"name": "Road", "components": [{"type": "SplinePath", "points": [[0,0,0],[0,0,10]]}]},
+                {"name": "Truck", "along": {"route": "/Road", "distance": 1e39}}]})",
+              {"object 'Truck'", "\"distance\"", "32-bit float"}},
+        Fault{"long prefab name", R"({"objects": [{"prefab": ")" + std::string(300, 'a') + R"("}]})", {"not a prefab name", "300 characters"}},
+        Fault{"long prefab name in a field",
+              R"({"objects": [{"name": "T", "components": [{"type": "Probe", "spawn": ")" + std::string(5000, 'b') + R"("}]}]})",
+              {"object 'T'", "field 'spawn'", "not a prefab name"}},
+        Fault{"long clip name",
+              R"({"objects": [{"name": "T", "components": [{"type": "Probe", "clip": ")" + std::string(5000, 'c') + R"("}]}]})",
+              {"object 'T'", "field 'clip'", "not a clip name"}},
+        Fault{"clip name out of its folder", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "clip": "../x"}]}]})",
+              {"field 'clip'", "not a clip name"}}),
+    [](const ::testing::TestParamInfo<Fault>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+TEST(RouteSampling, ARouteThatCannotBeSampledGivesAnEmptyRouteInsteadOfAllTheMemory) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& anchors : {std::vector<glm::vec3>{{0, 0, 0}, {nan, 0, 0}}, std::vector<glm::vec3>{{0, 0, 0}, {3e38f, 0, 0}},
+                                std::vector<glm::vec3>{{1, 2, 3}, {900000, 0, 0}, {-900000, 0, 0}}}) {
+        EXPECT_FALSE(routeProblem(anchors, false, 0.01f).empty());
+        const auto samples = sampleSpline(anchors, false, 0.01f);
+        ASSERT_EQ(samples.size(), 2u);
+        EXPECT_EQ(samples[0], samples[1]);
+    }
+    EXPECT_EQ(routeProblem({{0, 0, 0}, {0, 0, 100}}, false, 0.5f), "");
+    EXPECT_EQ(sampleSpline({{0, 0, 0}, {0, 0, 100}}, false, 0.5f).size(), 201u);
+}
+
+TEST(BuildLists, EntriesOutsideTheScenesFolderAreRefused) {
+    TempAssets assets("build-list-paths");
+    for (const std::string entry : {"../prefabs/Tree.json", "/etc/passwd", "a/../../b.json", ".", ""}) {
+        SCOPED_TRACE(entry);
+        const auto file = assets.write("scenes/build.json", R"({"scenes": ["Start.json", ")" + entry + R"("]})");
+        try {
+            BuildList::load(file);
+            ADD_FAILURE() << "the list loaded";
+        } catch (const SceneLoadError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("build.json: scene 1"), std::string::npos) << m;
+            EXPECT_NE(m.find("inside the scenes folder"), std::string::npos) << m;
+        }
+    }
+    const auto file = assets.write("scenes/build.json", R"({"scenes": ["Start.json", "levels/./One.json"]})");
+    const BuildList list = BuildList::load(file);
+    EXPECT_EQ(list.files[1], assets.root() / "scenes" / "levels" / "One.json") << "a folder inside is fine";
+    EXPECT_EQ(list.names[1], "One");
+}
+
+TEST(FileSizes, EveryLoaderRefusesAFileLargerThanItsLimit) {
+    TempAssets assets("file-sizes");
+    const auto big = assets.root() / "scenes" / "Big.json";
+    {
+        std::ofstream out(big);
+        out << "{\"objects\": []}" << std::string(kMaxAssetFileBytes, ' ');
+    }
+    try {
+        parseJsonFile(big);
+        ADD_FAILURE() << "a scene larger than the limit loaded";
+    } catch (const SceneLoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("Big.json: the file is larger than the 8388608 bytes"), std::string::npos) << e.what();
+    }
+    const auto script = assets.root() / "touches.txt";
+    {
+        std::ofstream out(script);
+        const std::string line = "0.5 down 540 1400\n";
+        for (size_t n = 0; n <= kMaxScriptFileBytes / line.size(); ++n) out << line;
+    }
+    try {
+        ScriptedInput::load(script);
+        ADD_FAILURE() << "a script larger than the limit loaded";
+    } catch (const InputScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("touches.txt: the file is larger than"), std::string::npos) << e.what();
+    }
+    try {
+        parseJsonFile(assets.root() / "scenes");
+        ADD_FAILURE() << "a folder loaded as a scene";
+    } catch (const SceneLoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+}
