@@ -4,6 +4,7 @@
 #include <iostream>
 #include <thread>
 
+#include "DebugOverlay.h"
 #include "GameSetup.h"
 #include "LayoutReport.h"
 #include "Options.h"
@@ -62,6 +63,9 @@ int runWindow(Game& game, const Options& options) {
         engine::setAudioOutput(&audio);
         engine::GlRenderer renderer(runtime.assetDir() / "fonts" / "DejaVuSans-Bold.ttf");
         runtime.addStage(renderer);
+        DebugOverlay overlay;
+        overlay.shown = options.debugOverlay;
+        renderer.addGatherer([&overlay](engine::Scene& scene, engine::DrawList& list) { overlay.gather(scene, list); });
         struct Detach {
             engine::Runtime& runtime;
             engine::GlRenderer& renderer;
@@ -102,8 +106,8 @@ int runWindow(Game& game, const Options& options) {
                 continue;
             }
             const auto frameStart = Clock::now();
-            float dt = clock.tick(frameStart);
-            if (screenshot) dt = fixedStep;
+            const float interval = clock.tick(frameStart);
+            const float dt = screenshot ? fixedStep : interval;
             // A screenshot run draws only the frame it saves: the game does not
             // read what was drawn, so the frames before it come out the same.
             const bool draw = !screenshot || runtime.frameClock() + dt >= options.at - 1e-6;
@@ -122,7 +126,9 @@ int runWindow(Game& game, const Options& options) {
                 }
                 return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
             }
-            if (runtime.input().getKeyDown(engine::Key::F12)) {
+            if (runtime.input().getKeyDown(engine::Key::F3)) overlay.shown = !overlay.shown;
+            overlay.frameTook(interval, std::chrono::duration<double>(Clock::now() - frameStart).count());
+            if (draw && runtime.input().getKeyDown(engine::Key::F12)) {
                 const std::filesystem::path file = engine::screenshotFile(dataFolder);
                 if (saveScreenshot(renderer, file)) spdlog::info("screenshot saved to {}", file.string());
             }
