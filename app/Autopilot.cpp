@@ -63,7 +63,7 @@ std::optional<glm::vec2> Autopilot::freePoint(engine::Scene& scene) const {
 }
 
 std::optional<glm::vec2> Autopilot::buttonFor(engine::Scene& scene, const char* action) const {
-    for (engine::Button* b : scene.findObjectsOfType<engine::Button>()) {
+    for (engine::Button* b : scene.objectsOfType<engine::Button>()) {
         for (const auto& a : b->onClickActions) {
             if (!a.action || a.action->name != action || !b->interactable()) continue;
             if (auto* rect = b->getComponent<engine::RectTransform>()) return rect->screenRect().center();
@@ -75,10 +75,11 @@ std::optional<glm::vec2> Autopilot::buttonFor(engine::Scene& scene, const char* 
 bool Autopilot::shouldHold(const PlayerController& player) {
     const auto* follower = player.getComponent<game::PathFollower>();
     if (!follower || !follower->pathSource) return true;
+    if (hazards_.mustBrake(*follower)) return false;
     const float readout = follower->speed * 5;
     bool near = false;
     float tightest = 1e9f;
-    for (const game::RadarValue* radar : player.scene().findObjectsOfType<game::RadarValue>()) {
+    for (const game::RadarValue* radar : player.scene().objectsOfType<game::RadarValue>()) {
         const float ahead = follower->pathSource->closestDistance(radar->transform().position()) - follower->distance();
         if (ahead < -3 || ahead > kRadarLookAhead) continue;
         near = true;
@@ -122,7 +123,8 @@ void Autopilot::feed(engine::Input& input, double now) {
     if (down_) ++heldFrames_;
 
     // The finger stays off while the truck takes on or gives off its cargo.
-    if ((player->playerstate == State::Prepare || player->playerstate == State::Playing) && cargo_.keepStill(*player, now))
+    if (!reckless_ && (player->playerstate == State::Prepare || player->playerstate == State::Playing) &&
+        cargo_.keepStill(*player, now))
         return release(input);
     switch (player->playerstate) {
         case State::Prepare:
@@ -132,7 +134,7 @@ void Autopilot::feed(engine::Input& input, double now) {
                 if (auto at = freePoint(*scene)) press(input, *at);
             return;
         case State::Playing:
-            if (shouldHold(*player)) {
+            if (reckless_ || shouldHold(*player)) {
                 if (!down_)
                     if (auto at = freePoint(*scene)) press(input, *at);
             } else {

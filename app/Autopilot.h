@@ -1,7 +1,8 @@
 #pragma once
 // Plays the game as a careful player would, through real touches: taps the
 // start button, holds to drive, lifts the finger where a hazard ahead asks
-// for it (a radar whose limit the current speed would break), presses the
+// for it (a radar whose limit the current speed would break, a pedestrian, a
+// crossing vehicle or a train it would meet), presses the
 // finish screen's continue button (or the tripled reward) on its rectangle,
 // and taps to retry after a crash or to replay the last level.
 #include <glm/vec2.hpp>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "CargoWaits.h"
+#include "HazardWatch.h"
 #include "engine.h"
 
 namespace game {
@@ -19,7 +21,9 @@ namespace app {
 
 class Autopilot {
 public:
-    Autopilot(engine::Runtime& runtime, bool takeReward) : runtime_(runtime), takeReward_(takeReward) {}
+    // `reckless`: hold the finger down the whole run, whatever is ahead.
+    Autopilot(engine::Runtime& runtime, bool takeReward, bool reckless = false)
+        : runtime_(runtime), takeReward_(takeReward), reckless_(reckless) {}
 
     // The input source: queues this frame's touch events.
     void feed(engine::Input& input, double now);
@@ -38,6 +42,7 @@ private:
 
     engine::Runtime& runtime_;
     bool takeReward_;
+    bool reckless_;
     bool down_ = false;
     bool liftNextFrame_ = false;
     glm::vec2 position_{0};
@@ -47,6 +52,7 @@ private:
     bool finishChosen_ = false;
     bool slowingForHazard_ = false;
     CargoWaits cargo_;
+    HazardWatch hazards_;
 };
 
 }  // namespace app

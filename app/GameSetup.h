@@ -3,6 +3,9 @@
 // runtime with the build list loaded.
 #include <filesystem>
 #include <memory>
+#include <optional>
+
+#include "Recording.h"
 
 #include "BackKey.h"
 #include "present/Presentation.h"
@@ -25,6 +28,7 @@ struct Game {
     engine::PresentationStage presentation;  // outlives the runtime, which calls it while shutting down
     BackKey back;
     std::unique_ptr<engine::Runtime> runtime;
+    std::optional<Recording> replay;  // --replay: the session to run again
 };
 
 // Throws std::runtime_error with a one-line message if the build list is unreadable.

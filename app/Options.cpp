@@ -41,9 +41,12 @@ Playing by script, in either mode:
                         <seconds> down|move|up <x> <y>  (pixels of a 1080x1920
                         portrait screen, origin top-left)
   --autopilot           play as a careful player: tap start, hold to drive, lift
-                        before a radar that the speed would break, press the
+                        before a radar that the speed would break and for
+                        pedestrians, crossing traffic and trains, press the
                         finish screen's continue button, retry after a crash
   --reward              with --autopilot: take the finish screen's tripled reward
+  --reckless            with --autopilot: hold the finger down the whole run,
+                        whatever is ahead (the run ends at the first hazard)
 
 Window mode:
   --window-size WxH     the window's size (default 720x1280, portrait 9:16)
@@ -56,6 +59,10 @@ Window mode:
   --debug-overlay       start with the debug overlay shown (F3 toggles it):
                         frame rate, run state, route speed and distance, trigger
                         volumes and the route; F12 saves a screenshot
+  --recreate-context-at SECONDS
+                        drop the GL context and every GL object at that time
+                        of play and make them again, as a phone that lost its
+                        context does (the frames after look the same)
 
 Everywhere:
   --data-dir DIR        where the progress store lives (default: the per-user
@@ -64,6 +71,12 @@ Everywhere:
                         binary)
   --seed N              seed of the scenes' random numbers (default: a fixed seed,
                         so runs repeat)
+  --report FILE         (in the window too) write the JSON report when the run ends
+  --record FILE         write every frame's time step, touches and keys, with the
+                        scene, seed and progress the run started from
+  --replay FILE         run a recording again, headless or in the window, from
+                        the recorded progress (kept in memory: nothing is saved);
+                        its report equals the recorded run's, wall-clock times apart
   --help                show this text
 )";
 }
@@ -116,12 +129,18 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.windowHeight = number<int>(a, v.substr(x + 1));
             if (o.windowWidth < 64 || o.windowHeight < 64 || o.windowWidth > 8192 || o.windowHeight > 8192)
                 throw UsageError("--window-size expects each side between 64 and 8192");
+        } else if (a == "--recreate-context-at") {
+            const double s = number<double>(a, value());
+            if (!(s >= 0) || !std::isfinite(s)) throw UsageError("--recreate-context-at expects 0 or more seconds");
+            o.recreateContextAt = s;
         } else if (a == "--debug-overlay") {
             o.debugOverlay = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
         } else if (a == "--reward") {
             o.reward = true;
+        } else if (a == "--reckless") {
+            o.reckless = true;
         } else if (a == "--levels") {
             const int k = number<int>(a, value());
             if (k < 1) throw UsageError("--levels expects 1 or more");
@@ -130,6 +149,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.trace = value();
         } else if (a == "--seed") {
             o.seed = number<uint64_t>(a, value());
+        } else if (a == "--record") {
+            o.record = value();
+        } else if (a == "--replay") {
+            o.replay = value();
         } else if (a == "--screenshot") {
             o.screenshot = value();
         } else if (a == "--layout") {
@@ -144,13 +167,17 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.scene && o.sceneFile) throw UsageError("--scene and --scene-file cannot be used together");
-    const bool headlessOnly = o.frames || o.seconds || o.report || o.levels || o.trace;
-    if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --report, --levels and --trace need --headless");
+    const bool headlessOnly = o.frames || o.seconds || o.levels || o.trace;
+    if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --levels and --trace need --headless");
+    if (o.replay && (o.scene || o.sceneFile || o.seed || o.input || o.autopilot || o.record))
+        throw UsageError("--replay runs the recorded scene, seed and touches: it cannot be used with --scene, --scene-file, --seed, --input, --autopilot or --record");
     if (o.reward && !o.autopilot) throw UsageError("--reward goes with --autopilot");
+    if (o.reckless && !o.autopilot) throw UsageError("--reckless goes with --autopilot");
     if (o.autopilot && o.input) throw UsageError("--autopilot and --input cannot be used together");
     if (o.screenshot && o.headless) throw UsageError("--screenshot needs the window mode (drop --headless)");
     if (atGiven && !o.screenshot) throw UsageError("--at needs --screenshot");
     if (o.layout && !o.screenshot) throw UsageError("--layout needs --screenshot");
+    if (o.recreateContextAt && o.headless) throw UsageError("--recreate-context-at needs the window mode (drop --headless)");
     if (o.debugOverlay && o.headless) throw UsageError("--debug-overlay needs the window mode (drop --headless)");
     if (windowSizeGiven && o.headless) throw UsageError("--window-size needs the window mode (drop --headless)");
     return o;

@@ -15,7 +15,7 @@ bool attachPlayInput(engine::Runtime& runtime, const Options& options, PlayInput
         runtime.addInputSource([&play](engine::Input& in, double now) { play.script->feed(in, now); });
     }
     if (options.autopilot) {
-        play.autopilot.emplace(runtime, options.reward);
+        play.autopilot.emplace(runtime, options.reward, options.reckless);
         runtime.addInputSource([&play](engine::Input& in, double now) { play.autopilot->feed(in, now); });
     }
     return true;

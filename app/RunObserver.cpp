@@ -61,7 +61,9 @@ void RunObserver::afterFrame() {
     if (state == lastState_) return;
     lastState_ = state;
     const int level = runtime_.store().getInt("Level");
-    traceLine({{"event", "state"}, {"state", stateName(state)}, {"level", level}});
+    // Where along its route the truck was, so a trace tells which hazard ended a run.
+    const auto* follower = player->getComponent<game::PathFollower>();
+    traceLine({{"event", "state"}, {"state", stateName(state)}, {"level", level}, {"distance", follower ? follower->distance() : 0.0f}});
 
     const State s = player->playerstate;
     if (s != State::Died && s != State::Finish && s != State::Final) return;

@@ -6,6 +6,7 @@ namespace engine {
 
 void Input::setKey(Key key, bool down) {
     const auto k = static_cast<size_t>(key);
+    if (observer_ && pendingKeys_[k] != down) observer_->key(key, down);
     if (down && !pendingKeys_[k]) pendingPresses_[k] = true;
     pendingKeys_[k] = down;
 }

@@ -28,7 +28,6 @@ struct PointerEvent {
     glm::vec2 position;
 };
 
-// Back is the phone's back key; F3 and F12 are for developers (overlay, screenshot).
 // Rewrites pointer events as they are queued (tap to hold).
 class PointerFilter {
 public:
@@ -36,19 +35,35 @@ public:
     virtual void rewrite(const PointerEvent& e, std::vector<PointerEvent>& out) = 0;
 };
 
+// Back is the phone's back key; F3 and F12 are for developers (overlay, screenshot).
 enum class Key { Left, Right, Up, Down, A, D, W, S, Space, Escape, Enter, Back, F3, F12, Count };
+
+// Sees every pointer event and key change as it is handed to the input
+// (a recording of the session).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void pointer(const PointerEvent& e) = 0;
+    virtual void key(Key key, bool down) = 0;
+};
 
 class Input {
 public:
     void queue(const PointerEvent& e) {
+        const size_t first = queued_.size();
         if (filter_)
             filter_->rewrite(e, queued_);
         else
             queued_.push_back(e);
+        // A recording keeps what the game got, so it replays without the filter.
+        if (observer_)
+            for (size_t i = first; i < queued_.size(); ++i) observer_->pointer(queued_[i]);
     }
     // The filter sees every event queued from now on; null removes it.
     void setFilter(PointerFilter* filter) { filter_ = filter; }
     void setKey(Key key, bool down);
+    // One observer at a time; null to stop.
+    void setObserver(InputObserver* observer) { observer_ = observer; }
 
     // Applies the queued events. A finger that went down this frame keeps its
     // Began phase for the whole frame; later events of that finger wait for
@@ -80,6 +95,7 @@ private:
     std::array<bool, static_cast<size_t>(Key::Count)> pendingPresses_{};
     std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};
     glm::vec2 screenSize_{1080, 1920};
+    InputObserver* observer_ = nullptr;
 };
 
 }  // namespace engine

@@ -119,3 +119,17 @@ TEST_F(Autopilot, AStartFromTheStartScreenResumesTheSavedLevelWithTheMoneyKept) 
     EXPECT_GE(r["store"]["Money"].get<int>(), money);
     EXPECT_EQ(r["store"]["TimesLaunched"], 2);
 }
+
+TEST_F(Autopilot, HoldingTheWholeRunEndsInDiedAtTheFirstHazard) {
+    // Level 1's first hazard is its crosswalk, 700 units along the route, before the radar at 760.
+    const json r = play("--scene 1 --levels 1 --reckless");
+    ASSERT_EQ(r["results"].size(), 1u);
+    EXPECT_EQ(r["results"][0]["result"], "Died");
+    for (const json& l : trace())
+        if (l["event"] == "state" && l["state"] == "Died") {
+            EXPECT_GT(l["distance"].get<double>(), 680);
+            EXPECT_LT(l["distance"].get<double>(), 710) << "at the crosswalk";
+            return;
+        }
+    ADD_FAILURE() << "the trace has no death";
+}

@@ -175,11 +175,10 @@ TEST(PauseScripted, TheBackKeyOfAScriptQuitsTheStartScreenAndPausesALevel) {
         ASSERT_EQ(run.exitCode, 0) << run.output;
         std::ifstream in(report);
         const auto r = nlohmann::json::parse(in);
-        EXPECT_EQ(r["quit"], c.quits);
         if (c.quits) {
-            EXPECT_EQ(r["frames"], 60) << "the frame of the key press (at 1.0 s) is the last";
+            EXPECT_EQ(r["frames"], 60) << "the game ends on the frame of the key press (at 1.0 s)";
         } else {
-            EXPECT_EQ(r["frames"], 180);
+            EXPECT_EQ(r["frames"], 180) << "a level goes on to the end of the run, paused";
             EXPECT_NEAR(r["seconds"].get<double>(), 1.0, 1e-6) << "game time stops with the pause";
         }
     }

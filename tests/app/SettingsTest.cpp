@@ -117,8 +117,8 @@ TEST(Settings, TheHeadlessHarnessRunsAtTheChosenFrameRateUnlessFpsIsGiven) {
         const auto run = testing_support::runGame(common + " " + extra);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const auto r = nlohmann::json::parse(readFile(data.root() / "r.json"));
-        EXPECT_EQ(r["fps"], fps);
         EXPECT_EQ(r["frames"], 2 * fps);
+        EXPECT_NEAR(r["seconds"].get<double>(), 2.0, 1e-4);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/SceneValues.h"
 #include "hazards/FinishCol.h"
 #include "support/LevelFixture.h"
+#include "support/LogCapture.h"
 
 using namespace testing_support;
 using game::PlayerController;
@@ -171,10 +172,13 @@ TEST_F(RunState, FootprintsFollowTheDistanceDrivenAboveWalkingSpeed) {
 TEST_F(RunState, MoneyBalesSellWallsAndAnotherTruck) {
     openLevel(3);
     store().setInt("Money", 100);
+    testing_support::LogCapture log;
     engine::GameObject& bale = volumeAtTruck("MoneyBale", "Bale");
     run(0.1);
     EXPECT_EQ(store().getInt("Money"), 110);
     EXPECT_FALSE(bale.activeSelf());
+    EXPECT_EQ(log.count(spdlog::level::debug, "degdi"), 1) << "at debug level, not on the player's log";
+    EXPECT_EQ(log.count(spdlog::level::info, "degdi"), 0);
 
     for (int i = 0; i < 3; ++i) scene().createObject("Crate").setTag("Cargo");
     store().setInt("Profit", 7);

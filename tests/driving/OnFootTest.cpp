@@ -109,6 +109,13 @@ TEST_F(OnFoot, TheCharacterTurnsTowardsTheStickByTwentyTimesTheFrameTime) {
     EXPECT_NEAR(std::abs(glm::dot(walker().rotation(), game::lookAlong({0, 0, -1}))), 1.0f, 1e-4f);
 }
 
+TEST_F(OnFoot, ALongFrameTurnsTheCharacterAllTheWayAndNoFurther) {
+    open();
+    push({0, -50});
+    p.rt().frames(1, 0.1f);  // 20 × 0.1 is twice the way: clamped to once
+    EXPECT_NEAR(std::abs(glm::dot(walker().rotation(), game::lookAlong({0, 0, -1}))), 1.0f, 1e-5f);
+}
+
 TEST_F(OnFoot, PushingSetsTheWalkOrCarryFlagsAndReleasingClearsThemInEveryState) {
     const struct {
         bool isHold;

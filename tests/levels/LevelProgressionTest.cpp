@@ -130,3 +130,28 @@ TEST_F(Progression, ResettingWipesEveryKeyAndStartsAgainAtLevelOne) {
     EXPECT_EQ(store().getInt("Level"), 1) << "rebuilt by the new level's creation hooks";
     EXPECT_EQ(store().getInt("TotalScore"), 0);
 }
+
+TEST_F(Progression, TheFinishButtonsActOnceWhicheverIsPressedAgain) {
+    const struct {
+        const char* first;
+        const char* second;
+        int paid;
+    } table[] = {{"NextLevel", "NextLevel", 100}, {"NextLevel", "RewardNextLevel", 100},
+                 {"RewardNextLevel", "RewardNextLevel", 300}, {"RewardNextLevel", "NextLevel", 300}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::string(row.first) + " then " + row.second);
+        store().setInt("Money", 1000);
+        store().setInt("TotalScore", 0);
+        finishLevel(4, 100);
+        run(1.6);
+        press(row.first);
+        run(0.5);
+        press(row.second);
+        EXPECT_EQ(store().getInt("Money"), 1000 + row.paid) << "paid once";
+        run(4.0);
+        EXPECT_EQ(store().getInt("Level"), 5) << "one level on, not two";
+        EXPECT_EQ(store().getInt("TotalScore"), row.paid) << "the earnings counted once";
+        run(4.0);
+        EXPECT_EQ(store().getInt("Level"), 5);
+    }
+}

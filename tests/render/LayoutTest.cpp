@@ -144,3 +144,13 @@ TEST(Layout, TheStartScreenAndTheLogoFitEveryPhoneShape) {
         for (const char* name : {"Canvas", "tarquell"}) ScreenCheck(s.width, s.height).check(canvas(report, name));
     }
 }
+
+TEST(Layout, TheGarageScreenFitsEveryPhoneShape) {
+    testing_support::TempAssets files("layout-garage");
+    for (const Shape s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        const nlohmann::json report = shoot(files, "garage", "--scene 20 --at 1", s);
+        ASSERT_FALSE(report.is_discarded());
+        ScreenCheck(s.width, s.height).check(canvas(report, "UI"));
+    }
+}

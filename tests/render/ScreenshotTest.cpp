@@ -2,6 +2,8 @@
 // X server with Mesa's software renderer, checked in the PNG it writes.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "render/Png.h"
 #include "support/RunGame.h"
 #include "support/TempAssets.h"
@@ -110,4 +112,66 @@ TEST(Screenshot, WrongWindowFlagsOrNoDisplayGiveAClearError) {
     const auto noDisplay = runGame("--screenshot x.png --at 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(noDisplay.exitCode, 1);
     EXPECT_NE(noDisplay.output.find("truckgame: cannot open the window: there is no display"), std::string::npos) << noDisplay.output;
+}
+
+TEST(Screenshot, TheGarageShowsTheMoneyAndOnlyTheTrucksAlreadyBought) {
+    testing_support::TempAssets files("garage");
+    // Reddish pixels of the upper half: truck cabs and the first plinth, shown once bought.
+    const auto redInShowroom = [&](const std::string& tag, bool firstLaunchFirst) {
+        const auto data = files.root() / ("data-" + tag);
+        if (firstLaunchFirst) {
+            const auto launch = runGame("--headless --scene 0 --frames 5 --data-dir '" + data.string() + "'");
+            EXPECT_EQ(launch.exitCode, 0) << launch.output;
+        }
+        const auto png = files.root() / (tag + ".png");
+        const auto run = runGame("--scene 20 --screenshot '" + png.string() + "' --at 1 --data-dir '" + data.string() + "'", kDisplay);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        engine::RgbaImage img;
+        std::string error;
+        EXPECT_TRUE(engine::readPng(png, img, error)) << error;
+        if (img.pixels.empty()) return -1;
+        int yellow = 0;
+        for (int y = 30; y < 100; ++y)
+            for (int x = 480; x < 700; ++x) yellow += near(at(img, x, y), {0xff, 0xd4, 0x3b}, 30) ? 1 : 0;
+        EXPECT_GT(yellow, 100) << tag << ": the money in its pill at the top right";
+        int red = 0;
+        for (int y = 100; y < 640; ++y)
+            for (int x = 0; x < 720; ++x) {
+                const Rgb c = at(img, x, y);
+                red += (c.r > 140 && c.g < 90 && c.b < 90) ? 1 : 0;
+            }
+        return red;
+    };
+    // Without the first launch's prices every point reads 0 and opens: all trucks stand on display.
+    EXPECT_GT(redInShowroom("all-open", false), 2000);
+    // After the first launch each truck costs 1000: none is on display yet.
+    EXPECT_LT(redInShowroom("priced", true), 50);
+}
+
+// A phone may lose its GL context: every GL object is dropped with it and made
+// again. A run that does so mid-level shows the same frame as one that does not.
+TEST(Screenshot, RecreatingTheContextMidRunGivesTheSameFrame) {
+    testing_support::TempAssets files("context");
+    const auto script = files.write("drive.txt", "0.1 down 540 1400\n");
+    auto shoot = [&](const std::string& name, const std::string& extra) {
+        const auto png = files.root() / (name + ".png");
+        const auto run = runGame("--scene 1 --input '" + script.string() + "' --screenshot '" + png.string() + "' --at 0.6 --data-dir '" +
+                                     (files.root() / name).string() + "' " + extra,
+                                 kDisplay);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        engine::RgbaImage img;
+        std::string error;
+        EXPECT_TRUE(engine::readPng(png, img, error)) << error;
+        return std::make_pair(img, run.output);
+    };
+    const auto [plain, plainLog] = shoot("plain", "");
+    const auto [again, againLog] = shoot("again", "--recreate-context-at 0.3");
+    EXPECT_NE(againLog.find("a new context"), std::string::npos) << againLog;
+    ASSERT_EQ(plain.width, again.width);
+    ASSERT_EQ(plain.height, again.height);
+    std::set<uint32_t> shades;
+    for (size_t i = 0; i < plain.pixels.size(); i += 4 * 7)
+        shades.insert(plain.pixels[i] << 16 | plain.pixels[i + 1] << 8 | plain.pixels[i + 2]);
+    EXPECT_GT(shades.size(), 500u) << "a drawn level, not a blank frame";
+    EXPECT_TRUE(plain.pixels == again.pixels) << "the frame after the new context differs";
 }

@@ -25,7 +25,28 @@ const gl::ShaderSource& source(const char* name) {
 }  // namespace
 
 
-GlRenderer::GlRenderer(const std::filesystem::path& fontFile) {
+GlRenderer::GlRenderer(const std::filesystem::path& fontFile) : fontFile_(fontFile) { createGlObjects(); }
+
+GlRenderer::~GlRenderer() { deleteGlObjects(); }
+
+void GlRenderer::dropGlObjects(bool contextLost) {
+    if (contextLost) {
+        for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) p->forget();
+        if (texts_) texts_->forgetTextures();
+    } else {
+        deleteGlObjects();
+    }
+    for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) *p = gl::Program();
+    texts_.reset();
+    shapes_ = {};
+    decalQuad_ = {};
+    instanceBuffer_ = particleVao_ = particleCorners_ = particleBuffer_ = quadVao_ = quadBuffer_ = emptyVao_ = 0;
+    shadowFbo_ = shadowTexture_ = 0;
+}
+
+void GlRenderer::rebuildGlObjects() { createGlObjects(); }
+
+void GlRenderer::createGlObjects() {
     using gl::Program;
     const auto target = gl::currentTarget();
     lit_ = Program(source("lit"), target);
@@ -34,7 +55,7 @@ GlRenderer::GlRenderer(const std::filesystem::path& fontFile) {
     particle_ = Program(source("particle"), target);
     text_ = Program(source("text"), target);
     ui_ = Program(source("ui"), target);
-    texts_ = std::make_unique<gl::TextCache>(fontFile);
+    texts_ = std::make_unique<gl::TextCache>(fontFile_);
 
     glGenBuffers(1, &instanceBuffer_);
     auto makeMesh = [&](const std::vector<MeshVertex>& verts) {
@@ -109,7 +130,9 @@ GlRenderer::GlRenderer(const std::filesystem::path& fontFile) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-GlRenderer::~GlRenderer() {
+void GlRenderer::deleteGlObjects() {
+    for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) *p = gl::Program();
+    texts_.reset();
     for (Mesh* m : {&shapes_[0], &shapes_[1], &shapes_[2], &shapes_[3], &shapes_[4], &decalQuad_}) {
         glDeleteVertexArrays(1, &m->vao);
         glDeleteBuffers(1, &m->vbo);

@@ -48,6 +48,13 @@ public:
     // Adds to every frame's list after the scene's own (the debug overlay).
     void addGatherer(std::function<void(Scene&, DrawList&)> gather) { gatherers_.push_back(std::move(gather)); }
 
+    // Losing the GL context (a phone going to the background): every buffer,
+    // texture and program goes, and is made again on the new context. With
+    // `contextLost` the old objects are forgotten, as they died with it;
+    // otherwise they are deleted on the current context first.
+    void dropGlObjects(bool contextLost = false);
+    void rebuildGlObjects();
+
     // The frame just drawn, before it is shown: RGBA rows from the top.
     std::vector<uint8_t> readPixels(int& width, int& height) const;
 
@@ -64,6 +71,10 @@ private:
     void uiPass(const DrawList& f, glm::vec2 screen);
     void drawQuad(gl::Program& p, const glm::mat4& viewProj, glm::vec3 origin, glm::vec3 axisX, glm::vec3 axisY);
 
+    void createGlObjects();
+    void deleteGlObjects();
+
+    std::filesystem::path fontFile_;
     gl::Program lit_, shadow_, sky_, particle_, text_, ui_;
     std::array<Mesh, 5> shapes_{};
     Mesh decalQuad_;
