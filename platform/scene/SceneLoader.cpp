@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assets/AssetFile.h"
 #include "files/ReadFile.h"
 #include "log/Log.h"
 #include "scene/PrefabData.h"
@@ -67,7 +68,7 @@ json parseJsonText(const std::string& text, const std::string& sourceName) {
 
 json parseJsonFile(const std::filesystem::path& file) {
     std::string text, error;
-    if (!readTextFile(file, kMaxAssetFileBytes, text, error)) throw SceneLoadError(error);
+    if (!assets::read(file, kMaxAssetFileBytes, text, error)) throw SceneLoadError(error);
     return parseJsonText(text, file.string());
 }
 
@@ -397,8 +398,7 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
     if (!fieldcodec::isAssetName(name)) throw SceneLoadError(fieldcodec::assetNameProblem(name, "prefab"));
     const std::filesystem::path file = prefabFolder_ / (name + ".json");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
+    if (!assets::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
     auto prefab = std::make_shared<Prefab>();
     prefab->name = name;
     prefab->file = file;
