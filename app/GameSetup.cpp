@@ -11,6 +11,7 @@
 #include "levels/LevelsComponents.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
+#include "path/RoutePieces.h"
 #include "physics/PhysicsComponents.h"
 #include "physics/PhysicsStage.h"
 #include "publisher/PublisherComponents.h"
@@ -62,6 +63,7 @@ std::unique_ptr<Game> makeGame(const Options& options) {
     game->runtime->addStage(engine::physicsStage());
     game->runtime->addStage(engine::tweenStage());
     engine::addAlongKey(game->runtime->loader());
+    engine::addRouteKey(game->runtime->loader());
     game->runtime->addStage(game->presentation);
     try {
         game->runtime->loadBuildList();
