@@ -63,7 +63,7 @@ std::optional<glm::vec2> Autopilot::freePoint(engine::Scene& scene) const {
 }
 
 std::optional<glm::vec2> Autopilot::buttonFor(engine::Scene& scene, const char* action) const {
-    for (engine::Button* b : scene.findObjectsOfType<engine::Button>()) {
+    for (engine::Button* b : scene.objectsOfType<engine::Button>()) {
         for (const auto& a : b->onClickActions) {
             if (!a.action || a.action->name != action || !b->interactable()) continue;
             if (auto* rect = b->getComponent<engine::RectTransform>()) return rect->screenRect().center();
@@ -79,7 +79,7 @@ bool Autopilot::shouldHold(const PlayerController& player) {
     const float readout = follower->speed * 5;
     bool near = false;
     float tightest = 1e9f;
-    for (const game::RadarValue* radar : player.scene().findObjectsOfType<game::RadarValue>()) {
+    for (const game::RadarValue* radar : player.scene().objectsOfType<game::RadarValue>()) {
         const float ahead = follower->pathSource->closestDistance(radar->transform().position()) - follower->distance();
         if (ahead < -3 || ahead > kRadarLookAhead) continue;
         near = true;

@@ -36,13 +36,13 @@ bool CargoWaits::keepStill(const game::PlayerController& player, double now) {
     const auto* follower = player.getComponent<game::PathFollower>();
     if (!follower || !follower->pathSource) return false;
     engine::Scene& scene = player.scene();
-    for (const game::LoadingArea* area : scene.findObjectsOfType<game::LoadingArea>()) {
+    for (const game::LoadingArea* area : scene.objectsOfType<game::LoadingArea>()) {
         if (!area->Cargos || area->Cargos->childCount() == 0) continue;
         const Along a = along(*follower, *area);
         if (a.offset >= -a.reach + kLiftInside && a.offset <= a.reach) return true;
     }
     bool inUnloadingArea = false, stackLeft = false;
-    for (const game::UnLoadingArea* area : scene.findObjectsOfType<game::UnLoadingArea>()) {
+    for (const game::UnLoadingArea* area : scene.objectsOfType<game::UnLoadingArea>()) {
         if (!area->Cargos) continue;
         const Along a = along(*follower, *area);
         if (a.offset < -a.reach || a.offset > a.reach) continue;

@@ -44,9 +44,15 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     game::registerPublisherComponents(registry);
 }
 
+namespace {
+std::unique_ptr<Game> makeReplay(std::unique_ptr<Game> game, const Options& options);
+std::unique_ptr<Game> startRuntime(std::unique_ptr<Game> game, const Options& options, std::optional<uint64_t> seed);
+}  // namespace
+
 std::unique_ptr<Game> makeGame(const Options& options) {
     auto game = std::make_unique<Game>();
     registerGameComponents(game->registry);
+    if (options.replay) return makeReplay(std::move(game), options);
     const std::filesystem::path dataDir = options.dataDir ? *options.dataDir : engine::defaultDataFolder();
     // Progress that would silently live in memory only is lost at quit: no folder is an error.
     if (dataDir.empty())
@@ -54,10 +60,29 @@ std::unique_ptr<Game> makeGame(const Options& options) {
                                                  : "the platform names no per-user data folder for the progress (" +
                                                        engine::dataFolderError() + "); give one with --data-dir DIR");
     game->store = std::make_unique<engine::ProgressStore>(engine::progressFileIn(dataDir));
+    return startRuntime(std::move(game), options, options.seed);
+}
+
+namespace {
+
+std::unique_ptr<Game> makeReplay(std::unique_ptr<Game> game, const Options& options) {
+    try {
+        game->replay = Recording::load(*options.replay);
+    } catch (const RecordingError& e) {
+        throw std::runtime_error(e.what());
+    }
+    // The recorded progress, in memory: a replay must not touch the player's own.
+    game->store = std::make_unique<engine::ProgressStore>();
+    for (const auto& [k, v] : game->replay->ints) game->store->setInt(k, v);
+    for (const auto& [k, v] : game->replay->floats) game->store->setFloat(k, v);
+    return startRuntime(std::move(game), options, game->replay->seed);
+}
+
+std::unique_ptr<Game> startRuntime(std::unique_ptr<Game> game, const Options& options, std::optional<uint64_t> seed) {
     engine::RuntimeSetup setup;
     setup.assetDir = options.assets ? *options.assets : std::filesystem::path(TRUCKGAME_ASSET_DIR);
     setup.store = game->store.get();
-    if (options.seed) setup.seed = *options.seed;
+    if (seed) setup.seed = *seed;
     engine::setAudioClipFolder(std::filesystem::path(TRUCKGAME_GENERATED_DIR) / "audio");
     game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
     game->runtime->addStage(engine::physicsStage());
@@ -73,12 +98,20 @@ std::unique_ptr<Game> makeGame(const Options& options) {
     return game;
 }
 
+}  // namespace
+
 bool loadFirstScene(Game& game, const Options& options, std::string& error) {
     auto& scenes = game.runtime->scenes();
     // The caller reports a failure here as its one line; the log would say it twice.
     const auto level = spdlog::get_level();
     spdlog::set_level(spdlog::level::off);
-    const bool ok = options.sceneFile ? scenes.loadSceneFile(*options.sceneFile) : scenes.loadScene(options.scene.value_or(0));
+    std::optional<std::filesystem::path> sceneFile = options.sceneFile;
+    std::optional<int> scene = options.scene;
+    if (game.replay) {
+        sceneFile = game.replay->sceneFile;
+        scene = game.replay->scene;
+    }
+    const bool ok = sceneFile ? scenes.loadSceneFile(*sceneFile) : scenes.loadScene(scene.value_or(0));
     spdlog::set_level(level);
     if (!ok) {
         error = scenes.lastError();

@@ -3,6 +3,9 @@
 // runtime with the build list loaded.
 #include <filesystem>
 #include <memory>
+#include <optional>
+
+#include "Recording.h"
 
 #include "present/Presentation.h"
 #include "scene/Registry.h"
@@ -21,6 +24,7 @@ struct Game {
     std::unique_ptr<engine::ProgressStore> store;
     engine::PresentationStage presentation;  // outlives the runtime, which calls it while shutting down
     std::unique_ptr<engine::Runtime> runtime;
+    std::optional<Recording> replay;  // --replay: the session to run again
 };
 
 // Throws std::runtime_error with a one-line message if the build list is unreadable.

@@ -11,7 +11,9 @@
 #include "GameSetup.h"
 #include "Options.h"
 #include "PlayInput.h"
+#include "Recording.h"
 #include "RunObserver.h"
+#include "RunReport.h"
 #include "scene/Scene.h"
 
 namespace app {
@@ -19,31 +21,6 @@ namespace {
 
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
-
-json timingReport(std::vector<double> ms) {
-    json t;
-    if (ms.empty()) {
-        t = {{"mean", 0.0}, {"p50", 0.0}, {"p99", 0.0}, {"max", 0.0}};
-        return t;
-    }
-    std::sort(ms.begin(), ms.end());
-    auto pct = [&](double p) {
-        const size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(ms.size()))) - 1;
-        return ms[std::min(i, ms.size() - 1)];
-    };
-    t["mean"] = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-    t["p50"] = pct(0.50);
-    t["p99"] = pct(0.99);
-    t["max"] = ms.back();
-    return t;
-}
-
-json storeReport(const engine::ProgressStore& store) {
-    json s = json::object();
-    for (const auto& [k, v] : store.ints()) s[k] = v;
-    for (const auto& [k, v] : store.floats()) s[k] = v;
-    return s;
-}
 
 }  // namespace
 
@@ -77,6 +54,13 @@ int runHeadless(Game& game, const Options& options) {
         frames = *options.frames;
     else if (options.seconds)
         frames = static_cast<long>(std::llround(*options.seconds * options.fps));
+    // A replay runs the recorded frames with their time steps.
+    std::optional<Replay> replay;
+    if (game.replay) {
+        replay.emplace(runtime, *game.replay);
+        const long recorded = static_cast<long>(replay->frames());
+        frames = options.frames || options.seconds ? std::min(frames, recorded) : recorded;
+    }
 
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(std::min(frames, 1000000L)));
@@ -84,7 +68,7 @@ int runHeadless(Game& game, const Options& options) {
     long frame = 0;
     while (frame < frames) {
         const auto t0 = Clock::now();
-        runtime.frame(dt);
+        runtime.frame(replay ? replay->beforeFrame(static_cast<size_t>(frame)) : dt);
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         ++frame;
         observer.afterFrame();
@@ -95,26 +79,8 @@ int runHeadless(Game& game, const Options& options) {
     runtime.store().flush();
 
     if (options.report) {
-        json r;
-        r["scene"] = runtime.scenes().activeSceneBuildIndex();
-        r["sceneName"] = runtime.scenes().activeSceneName();
-        r["frames"] = frame;
-        r["seconds"] = runtime.time().time();
-        r["store"] = storeReport(runtime.store());
-        r["wallSeconds"] = wall;
-        r["timing"] = timingReport(frameMs);
-        r.update(observer.liveFields());
-        r["results"] = json::array();
-        for (const RunResult& res : observer.results())
-            r["results"].push_back({{"level", res.level},
-                                    {"result", res.result},
-                                    {"score", res.score},
-                                    {"money", res.money},
-                                    {"seconds", res.seconds}});
-        std::ofstream out(*options.report);
-        out << r.dump(2) << "\n";
-        if (!out) {
-            std::cerr << "truckgame: cannot write the report to " << options.report->string() << "\n";
+        if (std::string reportError; !writeReport(*options.report, runReport(runtime, observer, frame, frameMs, wall), reportError)) {
+            std::cerr << "truckgame: " << reportError << "\n";
             return 1;
         }
     }

@@ -61,6 +61,12 @@ Everywhere:
   --assets DIR          the assets folder (default: the one the game was built from)
   --seed N              seed of the scenes' random numbers (default: a fixed seed,
                         so runs repeat)
+  --report FILE         (in the window too) write the JSON report when the run ends
+  --record FILE         write every frame's time step, touches and keys, with the
+                        scene, seed and progress the run started from
+  --replay FILE         run a recording again, headless or in the window, from
+                        the recorded progress (kept in memory: nothing is saved);
+                        its report equals the recorded run's, wall-clock times apart
   --help                show this text
 )";
 }
@@ -127,6 +133,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.trace = value();
         } else if (a == "--seed") {
             o.seed = number<uint64_t>(a, value());
+        } else if (a == "--record") {
+            o.record = value();
+        } else if (a == "--replay") {
+            o.replay = value();
         } else if (a == "--screenshot") {
             o.screenshot = value();
         } else if (a == "--layout") {
@@ -141,8 +151,10 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.scene && o.sceneFile) throw UsageError("--scene and --scene-file cannot be used together");
-    const bool headlessOnly = o.frames || o.seconds || o.report || o.levels || o.trace;
-    if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --report, --levels and --trace need --headless");
+    const bool headlessOnly = o.frames || o.seconds || o.levels || o.trace;
+    if (headlessOnly && !o.headless) throw UsageError("--frames, --seconds, --levels and --trace need --headless");
+    if (o.replay && (o.scene || o.sceneFile || o.seed || o.input || o.autopilot || o.record))
+        throw UsageError("--replay runs the recorded scene, seed and touches: it cannot be used with --scene, --scene-file, --seed, --input, --autopilot or --record");
     if (o.reward && !o.autopilot) throw UsageError("--reward goes with --autopilot");
     if (o.reckless && !o.autopilot) throw UsageError("--reckless goes with --autopilot");
     if (o.autopilot && o.input) throw UsageError("--autopilot and --input cannot be used together");

@@ -36,6 +36,8 @@ struct Options {
     double at = 0;
     std::optional<uint64_t> seed;  // the scenes' random sources; a fixed seed without it
     std::optional<std::filesystem::path> layout;  // with a screenshot: the interface's layout at that frame, as JSON
+    std::optional<std::filesystem::path> record;  // write the session's time steps and touches
+    std::optional<std::filesystem::path> replay;  // run a recorded session again
 };
 
 // Throws UsageError with a one-line message on a bad argument.

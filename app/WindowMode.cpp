@@ -7,6 +7,9 @@
 #include "LayoutReport.h"
 #include "Options.h"
 #include "PlayInput.h"
+#include "Recording.h"
+#include "RunObserver.h"
+#include "RunReport.h"
 #include "audio/MixerOutput.h"
 #include "log/Log.h"
 #include "render/Png.h"
@@ -67,10 +70,35 @@ int runWindow(Game& game, const Options& options) {
         runtime.input().setScreenSize(glm::vec2(window.drawableSize()));
         std::string error;
         PlayInput play;
-        if (!attachPlayInput(runtime, options, play, error) || !loadFirstScene(game, options, error)) {
+        if (!attachPlayInput(runtime, options, play, error)) {
             std::cerr << "truckgame: " << error << "\n";
             return 1;
         }
+        // Recorded from before the first scene, after every other input, so the recording holds all of it.
+        std::optional<Recorder> recorder;
+        if (options.record) recorder.emplace(runtime, *options.record, options.scene, options.sceneFile);
+        std::optional<Replay> replay;
+        if (game.replay) replay.emplace(runtime, *game.replay);
+        std::optional<RunObserver> observer;
+        if (options.report) observer.emplace(runtime, nullptr);
+        if (!loadFirstScene(game, options, error)) {
+            std::cerr << "truckgame: " << error << "\n";
+            return 1;
+        }
+        long frames = 0;
+        std::vector<double> frameMs;
+        const auto wallStart = Clock::now();
+        // The report of the run so far, written when it ends (the window closed, the replay ran out).
+        auto report = [&]() -> bool {
+            if (!observer) return true;
+            observer->finish();
+            const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+            if (std::string reportError; !writeReport(*options.report, runReport(runtime, *observer, frames, frameMs, wall), reportError)) {
+                std::cerr << "truckgame: " << reportError << "\n";
+                return false;
+            }
+            return true;
+        };
 
         // A screenshot run steps at a fixed 60 frames a second, so it shows the same frame every time.
         const bool screenshot = options.screenshot.has_value();
@@ -86,16 +114,27 @@ int runWindow(Game& game, const Options& options) {
             if (wasPaused) {
                 window.waitWhilePaused(runtime);
                 clock.restart();
+                if (recorder && !runtime.paused()) recorder->pausedAndResumed();
                 continue;
             }
             float dt = clock.tick();
             if (screenshot) dt = fixedStep;
+            if (replay) {
+                if (static_cast<size_t>(frames) >= replay->frames()) break;
+                dt = replay->beforeFrame(static_cast<size_t>(frames));
+            }
+            const auto frameStart = Clock::now();
             // A screenshot run draws only the frame it saves: the game does not
             // read what was drawn, so the frames before it come out the same.
             const bool draw = !screenshot || runtime.time().time() + dt >= options.at - 1e-6;
             if (!draw) runtime.removeStage(renderer);
             runtime.frame(dt);
             if (!draw) runtime.addStage(renderer);
+            ++frames;
+            if (observer) {
+                frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+                observer->afterFrame();
+            }
             if (first) {
                 first = false;
                 spdlog::info("first frame after {:.0f} ms",
@@ -106,7 +145,8 @@ int runWindow(Game& game, const Options& options) {
                     std::cerr << "truckgame: " << error << "\n";
                     return 1;
                 }
-                return saveScreenshot(renderer, *options.screenshot) ? 0 : 1;
+                const bool saved = saveScreenshot(renderer, *options.screenshot);
+                return report() && saved ? 0 : 1;
             }
             if (draw) {
                 runtimeLock.unlock();
@@ -114,7 +154,7 @@ int runWindow(Game& game, const Options& options) {
                 runtimeLock.lock();
             }
         }
-        return 0;
+        return report() ? 0 : 1;
     } catch (const std::exception& e) {
         std::cerr << "truckgame: " << e.what() << "\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "LoadingArea.h"
 
 #include <cmath>
+#include <string>
 
 #include "cargo/CargoGrid.h"
 #include "cargo/CargoPoint.h"
@@ -12,6 +13,15 @@
 namespace game {
 
 using State = PlayerController::PlayerState;
+
+void LoadingArea::validate() const {
+    if (!Cargos) throw engine::FieldError("Cargos", "a loading area needs its stock");
+    if (!cargoPoint) throw engine::FieldError("cargoPoint", "a loading area needs the truck's cargo mount");
+    const size_t stock = Cargos->childCount();
+    if (stock > cargogrid::kTruckSlots)
+        throw engine::FieldError("Cargos", "a stock of " + std::to_string(stock) + " is more than the " +
+                                               std::to_string(cargogrid::kTruckSlots) + " slots of the truck's grid, so it would never load");
+}
 
 void LoadingArea::freezeStack(bool frozen) {
     if (!StackBalance) return;

@@ -21,6 +21,10 @@ public:
     void onTriggerStay(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
 
+    // A stock larger than the truck's grid would never load: the scene is
+    // rejected with a message naming the field.
+    void validate() const;
+
     static void fields(engine::FieldList<LoadingArea>& f) {
         f("Cargos", &LoadingArea::Cargos)("cargoPoint", &LoadingArea::cargoPoint)("StackBalance", &LoadingArea::StackBalance);
     }

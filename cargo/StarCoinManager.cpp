@@ -4,6 +4,12 @@
 
 namespace game {
 
+void StarCoinManager::validate() const {
+    if (!CoinPrefab) throw engine::FieldError("CoinPrefab", "the star template is missing");
+    if (!target) throw engine::FieldError("target", "the star counter the stars fly to is missing");
+    if (!m_parent) throw engine::FieldError("m_parent", "the rectangle the stars fly in is missing");
+}
+
 void StarCoinManager::start() {
     if (!cam) cam = engine::Camera::main(scene());
     startSequence(captureTarget());

@@ -21,6 +21,8 @@ public:
     engine::Ref<engine::RectTransform> m_parent;  // the stars fly in its local plane
 
     void start() override;
+    // The star template, the counter and the stars' parent are the scene's to give.
+    void validate() const;
 
     // One star from the screen point `_intial` to the counter as it stood at
     // the first frame; `onComplete` runs when it arrives.

@@ -83,7 +83,7 @@ bool CarController::stepDue() {
 
 void CarController::setBrakeLamps(engine::Color color) {
     // Looked up anew at every step: lamps may come and go with the truck's parts.
-    for (engine::GameObject* lamp : scene().findGameObjectsWithTag("breakeLamp"))
+    for (engine::GameObject* lamp : scene().objectsWithTag("breakeLamp"))
         if (auto* renderer = lamp->getComponent<engine::MeshRenderer>()) renderer->setColor(color);
 }
 

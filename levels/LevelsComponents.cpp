@@ -8,6 +8,7 @@
 #include "MoneyLabel.h"
 #include "SceneDoor.h"
 #include "Scatter.h"
+#include "StartingPrice.h"
 #include "TaptoStart.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void registerLevelsComponents(engine::ComponentRegistry& registry) {
     registry.add<SceneDoor>("SceneDoor");
     registry.add<MoneyLabel>("MoneyLabel");
     registry.add<Scatter>("Scatter");
+    registry.add<StartingPrice>("StartingPrice");
 }
 
 }  // namespace game

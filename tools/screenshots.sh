@@ -86,7 +86,7 @@ screen_args() {
         gameover) echo "--scene 1 --input $work/hold.txt --at $(plus "$died" 3.7)" ;;
         finishcam) echo "--scene 1 --autopilot --at $(plus "$finished" 0.3)" ;;
         finish) echo "--scene 1 --autopilot --at $(plus "$finished" 1.5)" ;;  # the card's first frame: the autopilot presses on the next
-        final) echo "--scene 19 --autopilot --at $(plus "$final" 0.8)" ;;
+        final) echo "--scene 19 --autopilot --at $final" ;;  # its first frame: the autopilot taps to play again on the next
         *) echo "$0: unknown screen '$1'" >&2; usage ;;
     esac
 }

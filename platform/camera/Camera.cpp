@@ -48,9 +48,9 @@ Ray Camera::screenPointToRay(glm::vec2 screen) const {
 }
 
 Camera* Camera::main(const Scene& scene) {
-    for (Camera* c : scene.findObjectsOfType<Camera>())
+    for (Camera* c : scene.objectsOfType<Camera>())
         if (c->enabled() && c->gameObject().compareTag("MainCamera")) return c;
-    for (Camera* c : scene.findObjectsOfType<Camera>())
+    for (Camera* c : scene.objectsOfType<Camera>())
         if (c->enabled()) return c;
     return nullptr;
 }

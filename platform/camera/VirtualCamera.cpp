@@ -76,7 +76,7 @@ CameraPose VirtualCamera::updatePose(float dt) {
 
 void CameraBrain::step(float dt) {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : scene().findObjectsOfType<VirtualCamera>()) {
+    for (VirtualCamera* v : scene().objectsOfType<VirtualCamera>()) {
         if (!v->enabled()) continue;
         v->updatePose(dt);
         // Among equals the live one stays live; otherwise the first found wins.
@@ -114,7 +114,7 @@ void CameraBrain::step(float dt) {
 }
 
 void updateCameraBrains(Scene& scene, float dt) {
-    for (CameraBrain* b : scene.findObjectsOfType<CameraBrain>())
+    for (CameraBrain* b : scene.objectsOfType<CameraBrain>())
         if (b->enabled()) b->step(dt);
 }
 

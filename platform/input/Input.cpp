@@ -4,7 +4,10 @@
 
 namespace engine {
 
-void Input::setKey(Key key, bool down) { pendingKeys_[static_cast<size_t>(key)] = down; }
+void Input::setKey(Key key, bool down) {
+    if (observer_ && pendingKeys_[static_cast<size_t>(key)] != down) observer_->key(key, down);
+    pendingKeys_[static_cast<size_t>(key)] = down;
+}
 
 void Input::beginFrame() {
     previousKeys_ = keys_;

@@ -30,10 +30,24 @@ struct PointerEvent {
 
 enum class Key { Left, Right, Up, Down, A, D, W, S, Space, Escape, Enter, Count };
 
+// Sees every pointer event and key change as it is handed to the input
+// (a recording of the session).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void pointer(const PointerEvent& e) = 0;
+    virtual void key(Key key, bool down) = 0;
+};
+
 class Input {
 public:
-    void queue(const PointerEvent& e) { queued_.push_back(e); }
+    void queue(const PointerEvent& e) {
+        if (observer_) observer_->pointer(e);
+        queued_.push_back(e);
+    }
     void setKey(Key key, bool down);
+    // One observer at a time; null to stop.
+    void setObserver(InputObserver* observer) { observer_ = observer; }
 
     // Applies the queued events. A finger that went down this frame keeps its
     // Began phase for the whole frame; later events of that finger wait for
@@ -61,6 +75,7 @@ private:
     std::array<bool, static_cast<size_t>(Key::Count)> previousKeys_{};
     std::array<bool, static_cast<size_t>(Key::Count)> pendingKeys_{};
     glm::vec2 screenSize_{1080, 1920};
+    InputObserver* observer_ = nullptr;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace engine {
 
@@ -20,6 +21,12 @@ glm::vec3 catmullRom(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, flo
     return ((t2 - t) * b1 + (t - t1) * b2) / (t2 - t1);
 }
 
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 bool finitePoint(glm::vec3 p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::fabs(p.x) <= kMaxRouteCoordinate &&
            std::fabs(p.y) <= kMaxRouteCoordinate && std::fabs(p.z) <= kMaxRouteCoordinate;
@@ -33,8 +40,8 @@ std::string routeProblem(const std::vector<glm::vec3>& anchors, bool closed, flo
     for (size_t i = 0; i < anchors.size(); ++i) {
         if (!finitePoint(anchors[i])) {
             const glm::vec3 p = anchors[i];
-            return "has the point " + std::to_string(i) + " at [" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
-                   std::to_string(p.z) + "], beyond " + std::to_string(static_cast<long>(kMaxRouteCoordinate)) +
+            return "has the point " + std::to_string(i) + " at [" + shortNumber(p.x) + ", " + shortNumber(p.y) + ", " +
+                   shortNumber(p.z) + "], beyond " + std::to_string(static_cast<long>(kMaxRouteCoordinate)) +
                    " from the origin";
         }
     }
@@ -47,7 +54,7 @@ std::string routeProblem(const std::vector<glm::vec3>& anchors, bool closed, flo
     const double samples = length / spacing;
     if (samples > static_cast<double>(kMaxRouteSamples))
         return "would be sampled into " + std::to_string(static_cast<long long>(samples)) + " points (at most " +
-               std::to_string(kMaxRouteSamples) + "): it is too long for its spacing " + std::to_string(spacing);
+               std::to_string(kMaxRouteSamples) + "): it is too long for its spacing " + shortNumber(spacing);
     return {};
 }
 

@@ -24,6 +24,10 @@ void SplinePath::setSpacing(float spacing) {
 
 std::string SplinePath::problem() const { return routeProblem(points_, closed_, spacing_); }
 
+void SplinePath::validate() const {
+    if (const std::string p = problem(); !p.empty()) throw FieldError("points", "the route " + p);
+}
+
 const VertexPath& SplinePath::path() {
     if (dirty_ || builtAtChange_ != transform().changeCount()) rebuild();
     return path_;

@@ -26,6 +26,8 @@ public:
 
     // What keeps the anchors from being sampled (see routeProblem); empty when nothing does.
     std::string problem() const;
+    // The loader's check: a route that cannot be sampled is an error of its file.
+    void validate() const;
 
     const VertexPath& path();
     float length() { return path().length(); }

@@ -101,8 +101,14 @@ void ContactEvents::afterStep() {
     std::vector<Pair>& nextSolids = scratchSolids_;
     collect(next, nextSolids);
 
-    // Both lists are sorted by pair: walk them side by side.
-    std::vector<Pair> exits, enters, collisions;
+    // Both lists are sorted by pair: walk them side by side. The event lists
+    // keep their storage from step to step, so a steady step allocates nothing.
+    std::vector<Pair>& exits = exits_;
+    std::vector<Pair>& enters = enters_;
+    std::vector<Pair>& collisions = collisions_;
+    exits.clear();
+    enters.clear();
+    collisions.clear();
     auto same = [](const Pair& x, const Pair& y) { return x.serialA == y.serialA && x.serialB == y.serialB; };
     for (size_t i = 0, j = 0; i < next.size() || j < triggers_.size();) {
         if (j == triggers_.size() || (i < next.size() && pairLess(next[i].a, next[i].b, triggers_[j].a, triggers_[j].b))) {
@@ -143,7 +149,8 @@ void ContactEvents::afterStep() {
         cur->enteredB = true;
         deliverSide(*p.b, bodyOf(*p.b), [&](Component& c) { c.onTriggerEnter(*p.a); });
     }
-    const std::vector<Pair> staying = triggers_;
+    std::vector<Pair>& staying = staying_;
+    staying.assign(triggers_.begin(), triggers_.end());
     for (const Pair& p : staying) {
         if (!live(p)) continue;
         deliverSide(*p.a, bodyOf(*p.a), [&](Component& c) { c.onTriggerStay(*p.b); });

@@ -68,6 +68,7 @@ private:
     std::vector<Pair> triggers_;  // sorted by (a, b)
     std::vector<Pair> solids_;
     std::vector<Pair> scratchTriggers_, scratchSolids_;
+    std::vector<Pair> exits_, enters_, collisions_, staying_;  // one step's events
 };
 
 }  // namespace engine

@@ -218,11 +218,14 @@ void Scene::processDestroys(double now) {
     if (pendingDestroyObjects_.empty() && pendingDestroyComponents_.empty()) return;
 
     // Destroy hooks may ask for more destroys; keep going until none is left.
+    // The lists swap with kept scratch lists, so their storage is reused.
     while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
-        auto objects = std::move(pendingDestroyObjects_);
-        auto components = std::move(pendingDestroyComponents_);
-        pendingDestroyObjects_.clear();
-        pendingDestroyComponents_.clear();
+        auto& objects = destroyingObjects_;
+        auto& components = destroyingComponents_;
+        objects.clear();
+        components.clear();
+        objects.swap(pendingDestroyObjects_);
+        components.swap(pendingDestroyComponents_);
         for (Component* c : components) {
             sequences_.stopOwnedBy(*c);
             if (c->enabledNotified_) {

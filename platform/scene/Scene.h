@@ -27,6 +27,41 @@ public:
     virtual ~SceneService() = default;
 };
 
+// A loop over one of the scene's lists that skips what the filter rejects and
+// ends at what existed when it began, so items added meanwhile wait.
+template <class List, class Filter>
+class SceneRange {
+public:
+    class iterator {
+    public:
+        auto operator*() const { return filter_->get((*list_)[i_]); }
+        iterator& operator++() {
+            ++i_;
+            skip();
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return i_ != o.i_; }
+
+    private:
+        friend class SceneRange;
+        iterator(const SceneRange& r, size_t i) : list_(r.list_), filter_(&r.filter_), i_(i), end_(r.end_) { skip(); }
+        void skip() {
+            while (i_ < end_ && !filter_->accepts((*list_)[i_])) ++i_;
+        }
+        const List* list_;
+        const Filter* filter_;
+        size_t i_, end_;
+    };
+    SceneRange(const List& list, Filter filter) : list_(&list), end_(list.size()), filter_(std::move(filter)) {}
+    iterator begin() const { return iterator(*this, 0); }
+    iterator end() const { return iterator(*this, end_); }
+
+private:
+    const List* list_;
+    size_t end_;
+    Filter filter_;
+};
+
 class Scene {
 public:
     Scene(Runtime& runtime, std::string name, int buildIndex);
@@ -50,6 +85,18 @@ public:
     T* findObjectOfType(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    // The same search as a range to loop over, in creation order, that builds
+    // no list: `for (Radar* r : scene.objectsOfType<Radar>())`. What the loop
+    // creates waits for the next search; destroys are deferred anyway.
+    template <class T>
+    struct TypeFilter;
+    struct TagFilter;
+    template <class T>
+    using TypeRange = SceneRange<std::vector<Component*>, TypeFilter<T>>;
+    using TagRange = SceneRange<std::vector<std::unique_ptr<GameObject>>, TagFilter>;
+    template <class T>
+    TypeRange<T> objectsOfType(bool includeInactive = false) const;
+    TagRange objectsWithTag(std::string_view tag) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
     // By name, or by a '/'-separated path from a root object ("Canvas/Score").
@@ -149,6 +196,8 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;
+    std::vector<GameObject*> destroyingObjects_;
+    std::vector<Component*> destroyingComponents_;
     struct TimedDestroy {
         Ref<GameObject> object;
         double at;
@@ -191,6 +240,30 @@ T* Scene::findObjectOfType(bool includeInactive) const {
     }
     return nullptr;
 }
+
+template <class T>
+struct Scene::TypeFilter {
+    bool includeInactive;
+    bool accepts(const Component* c) const {
+        return !c->isBeingDestroyed() && (includeInactive || c->gameObject().activeInHierarchy());
+    }
+    T* get(Component* c) const { return asType<T>(c); }
+};
+
+struct Scene::TagFilter {
+    std::string_view tag;
+    bool accepts(const std::unique_ptr<GameObject>& o) const {
+        return !o->isBeingDestroyed() && o->activeInHierarchy() && o->tag() == tag;
+    }
+    GameObject* get(const std::unique_ptr<GameObject>& o) const { return o.get(); }
+};
+
+template <class T>
+Scene::TypeRange<T> Scene::objectsOfType(bool includeInactive) const {
+    return TypeRange<T>(componentsOfType<T>(), TypeFilter<T>{includeInactive});
+}
+
+inline Scene::TagRange Scene::objectsWithTag(std::string_view tag) const { return TagRange(objects_, TagFilter{tag}); }
 
 template <class T>
 std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {

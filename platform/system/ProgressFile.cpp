@@ -202,6 +202,10 @@ private:
 }  // namespace
 
 std::unique_ptr<StoreFile> progressFileIn(const std::filesystem::path& folder) {
+    // A write past the process's file-size limit then fails like a full disk (and
+    // is reported) instead of killing the game with the progress unsaved.
+    static const bool ignored = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)ignored;
     return std::make_unique<FolderProgressFile>(folder);
 }
 

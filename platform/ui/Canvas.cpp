@@ -64,9 +64,28 @@ void Canvas::layout(glm::vec2 screenSize) {
     layoutChildren(t, r);
 }
 
+namespace {
+
+// The screen the scene's canvases were last laid out for.
+struct CanvasLayoutState final : SceneService {
+    explicit CanvasLayoutState(Scene&) {}
+    bool done = false;
+    glm::vec2 screen{0};
+};
+
+}  // namespace
+
 void layoutCanvases(Scene& scene) {
     const glm::vec2 screen = scene.runtime().input().screenSize();
-    for (Canvas* c : scene.findObjectsOfType<Canvas>(true)) c->layout(screen);
+    for (Canvas* c : scene.objectsOfType<Canvas>(true)) c->layout(screen);
+    auto& state = scene.service<CanvasLayoutState>();
+    state.done = true;
+    state.screen = screen;
+}
+
+void layoutCanvasesIfStale(Scene& scene) {
+    const auto& state = scene.service<CanvasLayoutState>();
+    if (!state.done || state.screen != scene.runtime().input().screenSize()) layoutCanvases(scene);
 }
 
 }  // namespace engine

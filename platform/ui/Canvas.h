@@ -45,8 +45,12 @@ private:
     float scale_ = 1;
 };
 
-// Lays out every canvas of the scene for the current screen size.
+// Lays out every canvas of the scene for the current screen size. The frame
+// does it once, after its hooks, so touches hit what was drawn.
 class Scene;
 void layoutCanvases(Scene& scene);
+// Lays out only when no layout fits the scene yet: its first frame, or a
+// screen whose size changed since the last layout.
+void layoutCanvasesIfStale(Scene& scene);
 
 }  // namespace engine

@@ -15,8 +15,9 @@ namespace {
 void collect(const Transform& t, glm::vec2 p, int order, std::vector<UiHit>& out) {
     GameObject& o = t.gameObject();
     if (!o.activeInHierarchy()) return;
-    for (Graphic* g : o.getComponents<Graphic>()) {
-        if (!g->enabled() || !g->raycastTarget()) continue;
+    for (const auto& component : o.components()) {
+        auto* g = dynamic_cast<Graphic*>(component.get());
+        if (!g || g->isBeingDestroyed() || !g->enabled() || !g->raycastTarget()) continue;
         const RectTransform* r = g->rect();
         if (r && r->containsScreenPoint(p)) out.push_back({&o, g, order});
     }
@@ -53,7 +54,7 @@ void send(GameObject* target, F&& call) {
 
 std::vector<UiHit> raycastUI(Scene& scene, glm::vec2 screenPoint) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : scene.findObjectsOfType<Canvas>())
+    for (Canvas* c : scene.objectsOfType<Canvas>())
         if (c->isActiveAndEnabled() && !isNested(*c)) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<UiHit> hits;
@@ -63,7 +64,7 @@ std::vector<UiHit> raycastUI(Scene& scene, glm::vec2 screenPoint) {
 }
 
 void UiEventSystem::process(const Input& input) {
-    layoutCanvases(scene_);
+    layoutCanvasesIfStale(scene_);
     for (const Touch& touch : input.touches()) {
         PointerState& s = pointers_[touch.fingerId];
         s.data.pointerId = touch.fingerId;

@@ -372,3 +372,21 @@ TEST_F(CargoAreas, ASecondBurstWithinThreeSecondsIsStillStoppedByTheFirstWait) {
     run(0.1);
     EXPECT_FALSE(ps.isPlaying()) << "and once more 3 s after the second call";
 }
+
+TEST_F(CargoAreas, AStockLargerThanTheTrucksGridRejectsTheScene) {
+    std::string items;
+    for (int i = 0; i < 97; ++i) items += std::string(i ? ", " : "") + "{\"name\": \"Box" + std::to_string(i) + "\"}";
+    const auto file = assets.write("scenes/Stock.json", R"({"objects": [
+      {"name": "Mount", "components": [{"type": "CargoPoint"}]},
+      {"name": "Stock", "children": [)" + items + R"(]},
+      {"name": "Zone", "components": [{"type": "LoadingArea", "Cargos": "/Stock", "cargoPoint": "/Mount"}]}]})");
+    engine::Scene built(runtime(), "Stock", 0);
+    try {
+        runtime().loader().buildSceneFile(built, file);
+        FAIL() << "the scene loaded";
+    } catch (const engine::SceneLoadError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("Stock.json"), std::string::npos) << message;
+        EXPECT_NE(message.find("field 'Cargos': a stock of 97 is more than the 96 slots"), std::string::npos) << message;
+    }
+}

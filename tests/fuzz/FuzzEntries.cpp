@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameSetup.h"
+#include "Recording.h"
 #include "input/ScriptedInput.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
@@ -196,6 +197,17 @@ void touchScript(const uint8_t* data, size_t size) {
         if (!script.finished()) fault("a script that never finishes");
         input.beginFrame();
     } catch (const engine::InputScriptError&) {
+    }
+    // A recording is the other file of touches a player hands the game.
+    try {
+        const app::Recording r = app::Recording::parse(text, "session.rec");
+        for (const auto& f : r.frames) {
+            if (!(f.dt >= 0) || !std::isfinite(f.dt)) fault("a recorded time step out of range");
+            for (const auto& e : f.events)
+                if (!e.isKey && (!std::isfinite(e.pointer.position.x) || !std::isfinite(e.pointer.position.y)))
+                    fault("a recorded touch that is not finite");
+        }
+    } catch (const app::RecordingError&) {
     }
 }
 

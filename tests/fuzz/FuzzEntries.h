@@ -1,6 +1,7 @@
 #pragma once
 // What each fuzz target feeds its input to: the scene loader, the prefab
-// loader, the build list, the progress store and the touch-script reader.
+// loader, the build list, the progress store and the readers of touches (the
+// touch script and the session recording).
 // The same entries run the saved reproducers and seeds in the normal test
 // build (FuzzRegressionTest), so a crash found once stays fixed.
 //

@@ -59,7 +59,8 @@ protected:
     }
     // From the start screen into the garage, by its button.
     void enterGarage() {
-        while (!shown("Canvas/GarageButton") && rt().time().time() < 30) frames(1);
+        const double until = rt().time().time() + 20;  // the logo shows first
+        while (!shown("Canvas/GarageButton") && rt().time().time() < until) frames(1);
         ASSERT_TRUE(shown("Canvas/GarageButton"));
         tap(centreOf("Canvas/GarageButton"));
         ASSERT_EQ(rt().scenes().activeSceneName(), "Garage");
@@ -118,6 +119,24 @@ TEST_F(Garage, ATruckPaidOffWithTheStickStaysBoughtAfterARestart) {
 
     tap(centreOf("UI/Back"));
     EXPECT_EQ(rt().scenes().activeSceneName(), "Start");
+}
+
+TEST_F(Garage, TheStorePointIsPaidOffToNothingAndOpensOnTheNextVisit) {
+    enterGarage();
+    ProgressStore& store = rt().store();
+    ASSERT_EQ(store.getInt("Store1"), 500) << "the garage's starting price";
+    walkTo(scene().find("Store1Point")->transform().position());
+    run(2.0);
+    EXPECT_EQ(store.getInt("Store1"), 0);
+    EXPECT_EQ(store.getInt("Money"), 700) << "paid off, then nothing more is taken";
+    EXPECT_NE(scene().find("Store1Point"), nullptr) << "paying never opens the store";
+    EXPECT_FALSE(shown("Showroom/Store1"));
+
+    tap(centreOf("UI/Back"));
+    enterGarage();
+    EXPECT_TRUE(shown("Showroom/Store1")) << "a store point that reads 0 opens at its first frame";
+    EXPECT_EQ(rt().store().getInt("Store1"), 0) << "and is not priced again";
+    EXPECT_EQ(rt().store().getInt("Money"), 700);
 }
 
 TEST_F(Garage, TheTestCarsStandStillUntilAKeyIsPressed) {

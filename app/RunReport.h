@@ -1,0 +1,21 @@
+#pragma once
+// The JSON report of a run, headless or in the window: the scene, frames and
+// simulated seconds, every progress key, the run's live fields and results,
+// and the wall-clock fields (wallSeconds, timing) that differ between runs.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "scene/Runtime.h"
+
+namespace app {
+
+class RunObserver;
+
+nlohmann::json runReport(engine::Runtime& runtime, const RunObserver& observer, long frames,
+                         const std::vector<double>& frameMs, double wallSeconds);
+// False, with the error, when the file cannot be written.
+bool writeReport(const std::filesystem::path& file, const nlohmann::json& report, std::string& error);
+
+}  // namespace app

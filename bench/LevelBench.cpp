@@ -1,0 +1,102 @@
+// Levels 1 to 3 played headless by the autopilot, as the game runs them:
+// per-frame time (mean, p99, max) and heap allocations per frame once the
+// level is warm, and the frame that changes from one level to the next.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <numeric>
+
+#include "AllocationCounter.h"
+#include "GameSetup.h"
+#include "Options.h"
+#include "PlayInput.h"
+#include "log/Log.h"
+#include "scene/Scene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmUpFrames = 600;  // ten seconds: the run has started and the truck is moving
+
+struct PlayedLevel {
+    app::Options options;
+    std::unique_ptr<app::Game> game;
+    app::PlayInput play;
+
+    explicit PlayedLevel(int level) {
+        engine::log::setQuiet(true);
+        const auto data = std::filesystem::temp_directory_path() / ("truckgame-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        options.headless = true;
+        options.autopilot = true;
+        options.scene = level;
+        options.dataDir = data;
+        game = app::makeGame(options);
+        std::string error;
+        if (!app::attachPlayInput(*game->runtime, options, play, error) || !app::loadFirstScene(*game, options, error))
+            throw std::runtime_error(error);
+        game->runtime->store().setInt("Level", level);
+    }
+    ~PlayedLevel() {
+        game->runtime->shutdown();
+        std::filesystem::remove_all(*options.dataDir);
+    }
+    // One frame's wall time in milliseconds.
+    double frame() {
+        const auto t0 = Clock::now();
+        game->runtime->frame(1.0f / 60.0f);
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+};
+
+void timingCounters(benchmark::State& state, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    state.counters["mean_ms"] = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(ms.size())))];
+    state.counters["max_ms"] = ms.back();
+}
+
+// A steady stretch of a level: the frames after the warm-up.
+void BM_SteadyLevelFrame(benchmark::State& state) {
+    PlayedLevel level(static_cast<int>(state.range(0)));
+    for (int i = 0; i < kWarmUpFrames; ++i) level.frame();
+    std::vector<double> ms;
+    size_t allocations = 0;
+    for (auto _ : state) {
+        const size_t before = bench::allocationCount();
+        ms.push_back(level.frame());
+        allocations += bench::allocationCount() - before;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
+    timingCounters(state, ms);
+}
+BENCHMARK(BM_SteadyLevelFrame)->Arg(1)->Arg(2)->Arg(3)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// Plays level 1 to its end and times the frame that activates level 2.
+void BM_LevelChangeFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        PlayedLevel level(1);
+        const uint64_t before = level.game->runtime->scenes().activations();
+        double changeMs = 0, worstOtherMs = 0;
+        for (int i = 0; i < 60 * 300; ++i) {
+            const double ms = level.frame();
+            if (level.game->runtime->scenes().activations() != before) {
+                changeMs = ms;
+                break;
+            }
+            worstOtherMs = std::max(worstOtherMs, ms);
+        }
+        state.counters["change_ms"] = changeMs;
+        state.counters["worst_other_ms"] = worstOtherMs;
+        state.counters["level_after"] = level.game->runtime->scenes().activeSceneBuildIndex();
+    }
+}
+BENCHMARK(BM_LevelChangeFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
