@@ -196,9 +196,11 @@ int runLevelCheck(const Options& options) {
         game->runtime->frame(1.0f / 60);
         for (const std::string& e : game::cargoStockErrors(scene)) row.errors.push_back(e);
         if (isLevel) {
-            for (const std::string& e : levelRequirementErrors(scene)) row.errors.push_back(e);
+            const auto missing = levelRequirementErrors(scene);
+            row.errors.insert(row.errors.end(), missing.begin(), missing.end());
             survey(scene, row);
-            play(*game, options, row);
+            // A level without its parts cannot be played to an end: the faults say why.
+            if (missing.empty()) play(*game, options, row);
             printRow(row);
         }
         for (const std::string& e : row.errors) faults.push_back("scene " + std::to_string(n) + ": " + e);
