@@ -34,8 +34,9 @@ constexpr float kBraking = 55;
 constexpr float kStopMargin = 3;
 constexpr float kBehind = 12;       // route looked at behind the truck's centre
 constexpr float kWatchRadius = 160;  // movers farther than this from the truck are left alone
-// A train eases towards its target: the newest 20 s tween moves it 2 dt / 20 of the way each frame.
-constexpr float kTrainEasing = game::Train::kTravelSeconds / 2;
+// A train eases towards its target through overlapping tweens: its speed is a share of the way
+// left, so it is read off the train itself; until it has been seen move, take a quick train.
+constexpr float kQuickTrainEasing = 4;
 
 // Seconds for the held truck to cover `d` from speed `v`.
 float travelTime(float d, float v, float pickUp) {
@@ -57,7 +58,7 @@ float HazardWatch::moverTime(const Mover& m, float d) {
     if (d <= 0) return 0;
     if (m.speed > 0) return d / m.speed;
     if (d >= m.trainRemaining) return kInfinity;
-    return -kTrainEasing * std::log(1 - d / m.trainRemaining);
+    return -m.trainEasing * std::log(1 - d / m.trainRemaining);
 }
 
 bool HazardWatch::conflicts(const Mover& m, float s, float v) {
@@ -90,6 +91,15 @@ bool HazardWatch::conflicts(const Mover& m, float s, float v) {
     const float truckIn = travelTime(zoneFrom - s, v, kQuickPickUp), truckOut = travelTime(zoneTo - s, v, kSlowPickUp);
     if (truckIn > moverOut + kTimeMargin || truckOut < moverIn - kTimeMargin) return false;
     return zoneFrom - s <= stoppingDistance(v) + kStopMargin;  // lift as late as still stops in time
+}
+
+float HazardWatch::observedSpeed(const engine::GameObject& train, float dt) {
+    const float x = train.transform().position().x;
+    const bool seen = seenTrain_.get() == &train;
+    const float speed = seen && dt > 0 ? std::abs(x - seenTrainX_) / dt : 0;
+    seenTrain_ = &train;
+    seenTrainX_ = x;
+    return speed;
 }
 
 bool HazardWatch::mustBrake(const game::PathFollower& truck) {
@@ -130,6 +140,9 @@ bool HazardWatch::mustBrake(const game::PathFollower& truck) {
             auto m = mover(o, {toGo > 0 ? 1.0f : -1.0f, 0, 0}, 0);
             if (!m) continue;
             m->trainRemaining = std::abs(toGo);
+            const float seen = observedSpeed(o, truck.time().deltaTime());
+            // How quickly it eases, read off its speed now (capped at the slowest a 20 s tween allows).
+            m->trainEasing = seen > 0 ? std::min(m->trainRemaining / seen, game::Train::kTravelSeconds) : kQuickTrainEasing;
             if (conflicts(*m, s, v)) return true;
             continue;
         }

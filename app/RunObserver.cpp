@@ -91,6 +91,7 @@ nlohmann::json RunObserver::liveFields() const {
     j["cargoCount"] = player ? player->cargoCount : 0;
     const game::PathFollower* follower = player ? player->getComponent<game::PathFollower>() : nullptr;
     j["speed"] = follower ? follower->speed : 0.0f;
+    j["distance"] = follower ? follower->distance() : 0.0f;  // along the route
     j["level"] = runtime_.store().getInt("Level");
     return j;
 }

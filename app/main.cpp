@@ -5,8 +5,10 @@
 #include "LevelCheck.h"
 #include "Options.h"
 #include "WindowMode.h"
+#include "window/EntryPoint.h"
 
-int main(int argc, char** argv) {
+// SDL's entry point wants exactly this signature.
+int main(int argc, char* argv[]) {
     app::Options options;
     try {
         options = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numbers>
 
 #include "physics/BulletProxies.h"
@@ -89,7 +90,36 @@ int depthOf(const Transform& t) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), bullet_(std::make_unique<Bullet>()) {
+namespace {
+
+// A Bullet world takes milliseconds to set up (its pools) and to tear down,
+// which a scene change would pay on the frame thread. One spare is made on a
+// worker while the scene runs, and a world that is done is freed there. A
+// spare is a world never used, so a scene behaves the same on either.
+class BulletSpares {
+public:
+    std::unique_ptr<Bullet> take() {
+        std::unique_ptr<Bullet> b = spare_.valid() ? spare_.get() : std::make_unique<Bullet>();
+        spare_ = std::async(std::launch::async, [] { return std::make_unique<Bullet>(); });
+        return b;
+    }
+    void retire(std::unique_ptr<Bullet> old) {
+        retired_ = std::async(std::launch::async, [old = std::move(old)]() mutable { old.reset(); });
+    }
+
+private:
+    std::future<std::unique_ptr<Bullet>> spare_;
+    std::future<void> retired_;
+};
+
+BulletSpares& bulletSpares() {
+    static BulletSpares spares;
+    return spares;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), bullet_(bulletSpares().take()) {
     layerMatrix_.fill(kAllLayers);
     bullet_->filter.layerMatrix = layerMatrix_.data();
     bullet_->world.setGravity(toBt(gravity_));
@@ -119,6 +149,7 @@ PhysicsWorld::~PhysicsWorld() {
         delete b;
     }
     for (WheelCollider* wheel : wheels_) wheel->world_ = nullptr;
+    bulletSpares().retire(std::move(bullet_));
 }
 
 PhysicsWorld& physics(const Component& c) { return c.scene().service<PhysicsWorld>(); }

@@ -4,7 +4,10 @@
 // assets/scenes/build.json: build index N is the file at index N; a scene's
 // name is its file name without the extension.
 #include <filesystem>
+#include <future>
+#include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,7 @@ namespace engine {
 
 class Runtime;
 class Scene;
+class StagedBuild;
 
 struct BuildList {
     std::vector<std::filesystem::path> files;
@@ -82,6 +86,33 @@ private:
         std::shared_ptr<AsyncSceneLoad> handle;  // null for an immediate load
     };
     std::unique_ptr<Scene> prepare(const std::filesystem::path& file, const std::string& name, int buildIndex);
+
+    // Scene files read and parsed on a worker thread ahead of their load: the
+    // active scene's (for a restart) and the next build index's. A file that
+    // changed on the disk since is read again.
+    struct Parsed {
+        std::shared_future<std::shared_ptr<const nlohmann::json>> doc;
+        std::filesystem::file_time_type written;
+        uintmax_t bytes = 0;
+    };
+    void prefetch(const std::filesystem::path& file);
+    std::shared_ptr<const nlohmann::json> parsed(const std::filesystem::path& file);
+    void keepParsedFor(int buildIndex);
+
+    // The next build index, built a few root objects a frame from a while
+    // after the scene before it starts, so loading it only activates it.
+    struct Ahead {
+        int buildIndex = -1;
+        uint64_t fromFrame = 0;
+        std::filesystem::file_time_type written;
+        uintmax_t bytes = 0;
+        std::unique_ptr<Scene> scene;
+        std::unique_ptr<StagedBuild> build;
+        bool done = false;
+    };
+    void planAhead(int buildIndex);
+    void buildAhead();
+    std::unique_ptr<Scene> takeAhead(int buildIndex);
     bool requestIndex(int buildIndex, std::shared_ptr<AsyncSceneLoad> handle);
     void activate(std::unique_ptr<Scene> scene);
 
@@ -89,6 +120,8 @@ private:
     BuildList build_;
     std::unique_ptr<Scene> active_;
     std::vector<Pending> pending_;
+    std::map<std::filesystem::path, Parsed> parsed_;
+    std::unique_ptr<Ahead> ahead_;
     std::string lastError_;
     uint64_t activations_ = 0;
 };

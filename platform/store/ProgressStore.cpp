@@ -103,6 +103,16 @@ void ProgressStore::tick(double now) {
     collectBackgroundResult();
     if (!dirty_ || now - lastFlush_ < kFlushInterval) return;
     lastFlush_ = now;
+    queueWrite();
+}
+
+void ProgressStore::saveInBackground() {
+    if (!file_ || !savingEnabled_) return;
+    collectBackgroundResult();
+    if (dirty_) queueWrite();
+}
+
+void ProgressStore::queueWrite() {
     std::string data = storeText(values_);
     dirty_ = false;
     {

@@ -2,7 +2,8 @@
 // The persistent key-value store of 32-bit ints and floats. Reads and writes
 // work on an in-memory map; the store saves itself to its file (StoreFile),
 // replaced atomically, at most about once a second while it has unsaved
-// changes, and at once when `flush` is called (scene load, background, quit).
+// changes, at a scene load (both on a background thread), and at once when
+// `flush` is called (background, quit).
 //
 // The periodic write goes to a background thread, so the disk's flush never
 // stalls a frame; `flush` writes on the calling thread and returns once the
@@ -51,6 +52,9 @@ public:
     // Hands a copy to the background writer if dirty and at least
     // kFlushInterval passed since the last write.
     void tick(double nowSeconds);
+    // Hands a copy to the background writer now if dirty, whenever the last
+    // write was (a scene load): the frame does not wait for the disk.
+    void saveInBackground();
     // Writes now if dirty. Returns false when the write failed or saving is
     // off; the values stay in memory and the next flush tries again.
     bool flush();
@@ -83,6 +87,7 @@ private:
     void saveFailed(const std::string& error);
     void saveWorked();
     void collectBackgroundResult();
+    void queueWrite();
     void writerLoop();
 
     std::unique_ptr<StoreFile> file_;

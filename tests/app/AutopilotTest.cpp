@@ -59,7 +59,8 @@ TEST_F(Autopilot, FinishesTheFirstThreeLevelsInOrderAndKeepsTheMoney) {
         EXPECT_EQ(res["result"], "Finish");
         const double seconds = res["seconds"].get<double>() - (i ? r["results"][i - 1]["seconds"].get<double>() : 0);
         EXPECT_GT(seconds, 60) << "level " << i + 1 << " drives at least a minute";
-        EXPECT_LT(seconds, 130) << "level " << i + 1;
+        // Screens and waits included: for cargo, and for pedestrians, crossing traffic and the train.
+        EXPECT_LT(seconds, 135) << "level " << i + 1;
     }
     EXPECT_EQ(r["store"]["Level"], 4);
     EXPECT_EQ(r["store"]["Money"], r["results"][2]["money"]);

@@ -10,10 +10,16 @@
 
 #include "GameSetup.h"
 #include "Options.h"
+#include "cargo/CargoLevelCheck.h"
+#include "cargo/CargoPoint.h"
+#include "cargo/LoadingArea.h"
+#include "cargo/StoreExit.h"
+#include "cargo/UnLoadingArea.h"
 #include "core/PlayerController.h"
 #include "core/SceneValues.h"
 #include "driving/PathFollower.h"
 #include "hazards/FinishCol.h"
+#include "hazards/LevelRules.h"
 #include "scene/Scene.h"
 #include "support/RunGame.h"
 #include "ui/Button.h"
@@ -50,6 +56,7 @@ protected:
         app::Options o;
         o.headless = true;
         o.dataDir = data;
+        o.assets = TRUCKGAME_PACKAGED_DIR;  // as the build packages them beside the binary
         game = app::makeGame(o);
     }
     // The game goes first: its store may still be writing into the folder.
@@ -168,6 +175,16 @@ TEST_F(Levels, EachLevelHasItsPartsOnTheRouteAndTakesOneToTwoMinutes) {
     }
 }
 
+TEST_F(Levels, EveryBuildSceneMeetsTheHazardRules) {
+    // Full pedestrian lists, exits that point at a CrossWalk, trains with two signs, spawners
+    // with four templates and a despawn trigger at the end of every path.
+    const int count = buildSceneCount();
+    for (int n = 0; n < count; ++n) {
+        SCOPED_TRACE("scene " + std::to_string(n));
+        for (const std::string& problem : game::hazardLevelProblems(open(n))) ADD_FAILURE() << problem;
+    }
+}
+
 TEST_F(Levels, WhileDrivingTheGaugeShowsTheThrottle) {
     // Game flow and throttle both write the slider every frame; the level's object order lets the throttle's value show.
     for (int n = 1; n <= 3; ++n) {
@@ -223,5 +240,73 @@ TEST(Playthrough, ACarefulPlayerFinishesLevelsOneToThreeInOneToTwoMinutesEach) {
         EXPECT_GE(seconds, kMinSeconds);
         EXPECT_LE(seconds, kMaxSeconds);
     }
+    std::filesystem::remove_all(data);
+}
+
+namespace {
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+}  // namespace
+
+// The cargo loop: every build scene's stocks fit the truck's grid as the truck
+// meets them, and a careful player's levels 1 to 3 each earn a score that the
+// finish screen counts into the total.
+TEST_F(Levels, EveryBuildScenesStocksFitTheTruck) {
+    for (int n = 0; n < buildSceneCount(); ++n) {
+        SCOPED_TRACE("scene " + std::to_string(n));
+        Scene& s = open(n);
+        const auto errors = game::cargoStockErrors(s);
+        EXPECT_TRUE(errors.empty()) << joined(errors);
+        if (n >= 1 && n <= 3) {
+            EXPECT_FALSE(s.findObjectsOfType<game::LoadingArea>().empty());
+            EXPECT_FALSE(s.findObjectsOfType<game::UnLoadingArea>().empty());
+            EXPECT_FALSE(s.findObjectsOfType<game::StoreExit>().empty());
+        }
+    }
+}
+
+TEST_F(Levels, TheCheckReportsAStockThatNeverLoadsOrLandsOffTheTruck) {
+    Scene& s = open(1);
+    auto* area = s.findObjectOfType<game::LoadingArea>();
+    ASSERT_TRUE(area && area->Cargos);
+    Transform& stock = *area->Cargos;
+    ASSERT_EQ(stock.childCount(), 96u);
+    auto* counter = s.findObjectOfType<game::PlayerController>()->CargoPoint->getComponent<game::CargoPoint>();
+
+    s.createObject("Extra", &stock);
+    auto errors = game::cargoStockErrors(s);
+    ASSERT_EQ(errors.size(), 1u) << joined(errors);
+    EXPECT_NE(errors[0].find("'LoadingArea1': a stock of 97 is more than the 96 slots"), std::string::npos) << errors[0];
+
+    while (stock.childCount() > 30) stock.child(stock.childCount() - 1)->setParent(nullptr);
+    errors = game::cargoStockErrors(s);
+    ASSERT_EQ(errors.size(), 1u) << joined(errors);
+    EXPECT_NE(errors[0].find("a stock of 30 lands off the truck: the mount's counter is 0"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("needs it at 66"), std::string::npos) << errors[0];
+
+    counter->itemHoldingNo = 66;
+    errors = game::cargoStockErrors(s);
+    EXPECT_TRUE(errors.empty()) << joined(errors);
+}
+
+TEST(CargoLoop, EveryLevelOfACarefulRunEarnsAndTheTotalIsTheSumOfTheCountedEarnings) {
+    const auto data = tempFolder("loop");
+    const auto report = data / "report.json";
+    const auto run = runGame("--headless --scene 1 --autopilot --levels 3 --report '" + report.string() + "' --data-dir '" + data.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(report);
+    const auto r = nlohmann::json::parse(in);
+    const auto& results = r.at("results");
+    ASSERT_EQ(results.size(), 3u);
+    int sum = 0;
+    for (const auto& level : results) {
+        EXPECT_EQ(level.at("result"), "Finish");
+        EXPECT_EQ(level.at("score"), 960) << "a full stock of 96 unloaded at 10 a piece, level " << level.at("level");
+        sum += level.at("score").get<int>();
+    }
+    EXPECT_EQ(r.at("store").at("TotalScore"), sum);
     std::filesystem::remove_all(data);
 }

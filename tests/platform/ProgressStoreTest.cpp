@@ -380,3 +380,21 @@ TEST_F(StoreFolder, AKillDuringAWriteLoopLeavesEveryFlushedValue) {
     EXPECT_LE(counter, lastFlushed + 1) << "at most the write in flight when the kill came";
     EXPECT_EQ(store.getFloat("half"), static_cast<float>(counter) / 2);
 }
+
+// A scene load hands the values to the writer at once, however recent the
+// last write; a flush after it still returns with them on the disk.
+TEST_F(StoreFolder, ASceneLoadSavesOnTheWriterThreadWhateverTheLastWrite) {
+    ProgressStore store = open();
+    store.setInt("a", 1);
+    store.tick(10.0);
+    store.waitForWrites();
+    store.setInt("a", 2);
+    store.saveInBackground();
+    EXPECT_FALSE(store.dirty()) << "handed over at once, not a second after the last write";
+    store.waitForWrites();
+    EXPECT_EQ(open().getInt("a"), 2);
+    store.setInt("a", 3);
+    store.saveInBackground();
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(open().getInt("a"), 3) << "quitting right after a load waits for that write";
+}

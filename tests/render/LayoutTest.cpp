@@ -154,3 +154,9 @@ TEST(Layout, TheGarageScreenFitsEveryPhoneShape) {
         ScreenCheck(s.width, s.height).check(canvas(report, "UI"));
     }
 }
+
+TEST(Layout, TheLayoutReportGoesWithAScreenshot) {
+    const auto run = runGame("--scene 1 --layout layout.json");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("--layout needs --screenshot"), std::string::npos) << run.output;
+}
