@@ -12,6 +12,7 @@
 #include "levels/LevelsComponents.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
+#include "path/RoutePieces.h"
 #include "physics/PhysicsComponents.h"
 #include "physics/PhysicsStage.h"
 #include "publisher/PublisherComponents.h"
@@ -87,6 +88,7 @@ std::unique_ptr<Game> startRuntime(std::unique_ptr<Game> game, const Options& op
     game->runtime->addStage(engine::physicsStage());
     game->runtime->addStage(engine::tweenStage());
     engine::addAlongKey(game->runtime->loader());
+    engine::addRouteKey(game->runtime->loader());
     game->runtime->addStage(game->presentation);
     game->runtime->addStage(game->back);
     try {

@@ -36,6 +36,11 @@ Headless play-testing:
   --trace FILE          write one JSON line per change of the state word and per
                         button press, with the simulated time
 
+Checking the levels:
+  --check-levels        load every level of the build list, check what it must
+                        hold and its layout rules, let the autopilot play it with
+                        a fixed seed and print a table; exits 1 if a level fails
+
 Playing by script, in either mode:
   --input FILE          scripted touches, one event a line:
                         <seconds> down|move|up <x> <y>  (pixels of a 1080x1920
@@ -138,6 +143,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.debugOverlay = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
         } else if (a == "--reward") {
             o.reward = true;
         } else if (a == "--reckless") {

@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::filesystem::path> report;
     std::optional<std::filesystem::path> assets;
     bool autopilot = false;                      // play as a careful player
+    bool checkLevels = false;                    // load, check and autopilot every level, print a table
     bool reward = false;                         // the autopilot takes the tripled reward
     bool reckless = false;                       // the autopilot holds the whole run
     std::optional<int> levels;                   // stop after this many results

@@ -2,6 +2,7 @@
 
 #include "GameSetup.h"
 #include "Harness.h"
+#include "LevelCheck.h"
 #include "Options.h"
 #include "WindowMode.h"
 #include "window/EntryPoint.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
         std::cout << app::usageText();
         return 0;
     }
+    if (options.checkLevels) return app::runLevelCheck(options);
     std::unique_ptr<app::Game> game;
     try {
         game = app::makeGame(options);
