@@ -1,6 +1,7 @@
 #include "GameSetup.h"
 
 #include "Options.h"
+#include "assets/AssetFile.h"
 #include "audio/Audio.h"
 #include "cargo/CargoComponents.h"
 #include "core/CoreComponents.h"
@@ -11,6 +12,7 @@
 #include "levels/LevelsComponents.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
+#include "path/RoutePieces.h"
 #include "physics/PhysicsComponents.h"
 #include "physics/PhysicsStage.h"
 #include "publisher/PublisherComponents.h"
@@ -18,14 +20,9 @@
 #include "scene/SceneLoader.h"
 #include "system/DataFolder.h"
 #include "system/ProgressFile.h"
+#include "system/SettingsFile.h"
 #include "tween/Tweens.h"
 
-#ifndef TRUCKGAME_ASSET_DIR
-#error "TRUCKGAME_ASSET_DIR must name the assets folder"
-#endif
-#ifndef TRUCKGAME_GENERATED_DIR
-#error "TRUCKGAME_GENERATED_DIR must name the folder of generated assets"
-#endif
 
 namespace app {
 
@@ -59,6 +56,7 @@ std::unique_ptr<Game> makeGame(const Options& options) {
                                                  : "the platform names no per-user data folder for the progress (" +
                                                        engine::dataFolderError() + "); give one with --data-dir DIR");
     game->store = std::make_unique<engine::ProgressStore>(engine::progressFileIn(dataDir));
+    game->settings = std::make_unique<engine::Settings>(engine::settingsFileIn(dataDir));
     return startRuntime(std::move(game), options, options.seed);
 }
 
@@ -74,20 +72,25 @@ std::unique_ptr<Game> makeReplay(std::unique_ptr<Game> game, const Options& opti
     game->store = std::make_unique<engine::ProgressStore>();
     for (const auto& [k, v] : game->replay->ints) game->store->setInt(k, v);
     for (const auto& [k, v] : game->replay->floats) game->store->setFloat(k, v);
+    game->settings = std::make_unique<engine::Settings>();  // nor the player's settings
     return startRuntime(std::move(game), options, game->replay->seed);
 }
 
 std::unique_ptr<Game> startRuntime(std::unique_ptr<Game> game, const Options& options, std::optional<uint64_t> seed) {
     engine::RuntimeSetup setup;
-    setup.assetDir = options.assets ? *options.assets : std::filesystem::path(TRUCKGAME_ASSET_DIR);
+    // The packaged folder beside the binary, never the source tree: the game runs wherever it is installed.
+    setup.assetDir = options.assets ? *options.assets : engine::assets::packagedFolder();
     setup.store = game->store.get();
+    setup.settings = game->settings.get();
     if (seed) setup.seed = *seed;
-    engine::setAudioClipFolder(std::filesystem::path(TRUCKGAME_GENERATED_DIR) / "audio");
+    engine::setAudioClipFolder(setup.assetDir / "audio");
     game->runtime = std::make_unique<engine::Runtime>(game->registry, setup);
     game->runtime->addStage(engine::physicsStage());
     game->runtime->addStage(engine::tweenStage());
     engine::addAlongKey(game->runtime->loader());
+    engine::addRouteKey(game->runtime->loader());
     game->runtime->addStage(game->presentation);
+    game->runtime->addStage(game->back);
     try {
         game->runtime->loadBuildList();
     } catch (const engine::SceneLoadError& e) {

@@ -7,9 +7,11 @@
 
 #include "Recording.h"
 
+#include "BackKey.h"
 #include "present/Presentation.h"
 #include "scene/Registry.h"
 #include "scene/Runtime.h"
+#include "settings/Settings.h"
 #include "store/ProgressStore.h"
 
 namespace app {
@@ -22,7 +24,9 @@ void registerGameComponents(engine::ComponentRegistry& registry);
 struct Game {
     engine::ComponentRegistry registry;
     std::unique_ptr<engine::ProgressStore> store;
+    std::unique_ptr<engine::Settings> settings;
     engine::PresentationStage presentation;  // outlives the runtime, which calls it while shutting down
+    BackKey back;
     std::unique_ptr<engine::Runtime> runtime;
     std::optional<Recording> replay;  // --replay: the session to run again
 };

@@ -55,13 +55,14 @@ int runHeadless(Game& game, const Options& options) {
         return 1;
     }
 
-    const float dt = static_cast<float>(1.0 / options.fps);
+    const double fps = options.fps.value_or(runtime.settings().framesPerSecond());
+    const float dt = static_cast<float>(1.0 / fps);
     // Without a limit: ten seconds, or with --levels at most an hour of play.
-    long frames = static_cast<long>(std::llround((options.levels ? 3600.0 : 10.0) * options.fps));
+    long frames = static_cast<long>(std::llround((options.levels ? 3600.0 : 10.0) * fps));
     if (options.frames)
         frames = *options.frames;
     else if (options.seconds)
-        frames = static_cast<long>(std::llround(*options.seconds * options.fps));
+        frames = static_cast<long>(std::llround(*options.seconds * fps));
     // A replay runs the recorded frames with their time steps.
     std::optional<Replay> replay;
     if (game.replay) {
@@ -81,6 +82,7 @@ int runHeadless(Game& game, const Options& options) {
         ++frame;
         observer.afterFrame();
         if (options.levels && static_cast<int>(observer.results().size()) >= *options.levels) break;
+        if (game.back.quitRequested()) break;
     }
     observer.finish();
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();

@@ -28,17 +28,24 @@ Headless play-testing:
   --scene-file PATH     start with a scene file outside the build list
   --frames F            stop after F frames
   --seconds S           stop after S simulated seconds
-  --fps R               fixed frame rate of the simulation (default 60)
+  --fps R               fixed frame rate of the simulation (default: the frame
+                        rate chosen in the settings, 60 unless changed)
   --report FILE         write a JSON report of the run
   --levels K            stop after K runs have ended (finished, final or died);
                         without --frames or --seconds the run lasts at most an hour
   --trace FILE          write one JSON line per change of the state word and per
                         button press, with the simulated time
 
+Checking the levels:
+  --check-levels        load every level of the build list, check what it must
+                        hold and its layout rules, let the autopilot play it with
+                        a fixed seed and print a table; exits 1 if a level fails
+
 Playing by script, in either mode:
   --input FILE          scripted touches, one event a line:
                         <seconds> down|move|up <x> <y>  (pixels of a 1080x1920
                         portrait screen, origin top-left)
+                        or <seconds> press Escape|Back|F3|F12|Space|Enter
   --autopilot           play as a careful player: tap start, hold to drive, lift
                         before a radar that the speed would break and for
                         pedestrians, crossing traffic and trains, press the
@@ -49,16 +56,25 @@ Playing by script, in either mode:
 
 Window mode:
   --window-size WxH     the window's size (default 720x1280, portrait 9:16)
-  --screenshot FILE     write a PNG of the frame at --at seconds of game time,
-                        then exit (frames step at a fixed 60 a second)
+  --screenshot FILE     write a PNG of the frame at --at seconds of play (paused
+                        time included), then exit (frames step at a fixed 60
+                        a second)
   --at SECONDS          when to take the screenshot (default 0: the first frame)
   --layout FILE         with --screenshot: also write the interface's layout at
                         that frame as JSON (rectangles of every screen element)
+  --debug-overlay       start with the debug overlay shown (F3 toggles it):
+                        frame rate, run state, route speed and distance, trigger
+                        volumes and the route; F12 saves a screenshot
+  --recreate-context-at SECONDS
+                        drop the GL context and every GL object at that time
+                        of play and make them again, as a phone that lost its
+                        context does (the frames after look the same)
 
 Everywhere:
   --data-dir DIR        where the progress store lives (default: the per-user
                         data folder)
-  --assets DIR          the assets folder (default: the one the game was built from)
+  --assets DIR          the packaged assets folder (default: assets/ beside the
+                        binary)
   --seed N              seed of the scenes' random numbers (default: a fixed seed,
                         so runs repeat)
   --report FILE         (in the window too) write the JSON report when the run ends
@@ -119,8 +135,16 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.windowHeight = number<int>(a, v.substr(x + 1));
             if (o.windowWidth < 64 || o.windowHeight < 64 || o.windowWidth > 8192 || o.windowHeight > 8192)
                 throw UsageError("--window-size expects each side between 64 and 8192");
+        } else if (a == "--recreate-context-at") {
+            const double s = number<double>(a, value());
+            if (!(s >= 0) || !std::isfinite(s)) throw UsageError("--recreate-context-at expects 0 or more seconds");
+            o.recreateContextAt = s;
+        } else if (a == "--debug-overlay") {
+            o.debugOverlay = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
         } else if (a == "--reward") {
             o.reward = true;
         } else if (a == "--reckless") {
@@ -161,6 +185,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.screenshot && o.headless) throw UsageError("--screenshot needs the window mode (drop --headless)");
     if (atGiven && !o.screenshot) throw UsageError("--at needs --screenshot");
     if (o.layout && !o.screenshot) throw UsageError("--layout needs --screenshot");
+    if (o.recreateContextAt && o.headless) throw UsageError("--recreate-context-at needs the window mode (drop --headless)");
+    if (o.debugOverlay && o.headless) throw UsageError("--debug-overlay needs the window mode (drop --headless)");
     if (windowSizeGiven && o.headless) throw UsageError("--window-size needs the window mode (drop --headless)");
     return o;
 }

@@ -21,12 +21,13 @@ struct Options {
     std::optional<std::filesystem::path> sceneFile;
     std::optional<long> frames;
     std::optional<double> seconds;
-    double fps = 60;
+    std::optional<double> fps;                   // headless: the frame rate; unset: the player's setting
     std::optional<std::filesystem::path> input;  // scripted touches
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> report;
     std::optional<std::filesystem::path> assets;
     bool autopilot = false;                      // play as a careful player
+    bool checkLevels = false;                    // load, check and autopilot every level, print a table
     bool reward = false;                         // the autopilot takes the tripled reward
     bool reckless = false;                       // the autopilot holds the whole run
     std::optional<int> levels;                   // stop after this many results
@@ -34,6 +35,8 @@ struct Options {
     int windowWidth = 720, windowHeight = 1280;  // window mode: the window's size in points
     std::optional<std::filesystem::path> screenshot;  // window mode: a PNG of the frame at `at`, then exit
     double at = 0;
+    bool debugOverlay = false;                   // window mode: start with the debug overlay shown
+    std::optional<double> recreateContextAt;     // window mode: drop and remake the GL context at these seconds of play
     std::optional<uint64_t> seed;  // the scenes' random sources; a fixed seed without it
     std::optional<std::filesystem::path> layout;  // with a screenshot: the interface's layout at that frame, as JSON
     std::optional<std::filesystem::path> record;  // write the session's time steps and touches

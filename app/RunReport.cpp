@@ -8,7 +8,6 @@
 #include "RunObserver.h"
 
 namespace app {
-namespace {
 
 using nlohmann::json;
 
@@ -29,6 +28,8 @@ json timingReport(std::vector<double> ms) {
     t["max"] = ms.back();
     return t;
 }
+
+namespace {
 
 json storeReport(const engine::ProgressStore& store) {
     json s = json::object();

@@ -15,6 +15,8 @@ class RunObserver;
 
 nlohmann::json runReport(engine::Runtime& runtime, const RunObserver& observer, long frames,
                          const std::vector<double>& frameMs, double wallSeconds);
+// Mean, p50, p99 and max of per-frame times in milliseconds.
+nlohmann::json timingReport(std::vector<double> ms);
 // False, with the error, when the file cannot be written.
 bool writeReport(const std::filesystem::path& file, const nlohmann::json& report, std::string& error);
 

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <iostream>
+#include <thread>
 
+#include "DebugOverlay.h"
 #include "GameSetup.h"
 #include "LayoutReport.h"
 #include "Options.h"
@@ -16,11 +18,9 @@
 #include "render/gl/GlRenderer.h"
 #include "time/FrameClock.h"
 #include "window/LifecycleWatch.h"
+#include "window/Screenshot.h"
 #include "window/Window.h"
 
-#ifndef TRUCKGAME_FONT_FILE
-#error "TRUCKGAME_FONT_FILE must name the game's font"
-#endif
 
 namespace app {
 namespace {
@@ -41,6 +41,15 @@ bool saveScreenshot(const engine::GlRenderer& renderer, const std::filesystem::p
     return true;
 }
 
+// At 30 frames a second the game sleeps out the rest of each frame, which is
+// what saves the battery; at 60 the display's vsync sets the pace.
+void waitForNextFrame(Clock::time_point frameStart, int framesPerSecond) {
+    const auto period = std::chrono::duration<double>(1.0 / framesPerSecond);
+    const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(period);
+    // Wake a little early: the frame after this one starts with its own measure of time.
+    if (Clock::now() < due - std::chrono::milliseconds(1)) std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
+}
+
 }  // namespace
 
 int runWindow(Game& game, const Options& options) {
@@ -55,8 +64,11 @@ int runWindow(Game& game, const Options& options) {
         std::unique_lock runtimeLock(lifecycle.runtimeLock());
         engine::MixerOutput audio;
         engine::setAudioOutput(&audio);
-        engine::GlRenderer renderer(TRUCKGAME_FONT_FILE);
+        engine::GlRenderer renderer(runtime.assetDir() / "fonts" / "DejaVuSans-Bold.ttf");
         runtime.addStage(renderer);
+        DebugOverlay overlay;
+        overlay.shown = options.debugOverlay;
+        renderer.addGatherer([&overlay](engine::Scene& scene, engine::DrawList& list) { overlay.gather(scene, list); });
         struct Detach {
             engine::Runtime& runtime;
             engine::GlRenderer& renderer;
@@ -103,30 +115,42 @@ int runWindow(Game& game, const Options& options) {
         // A screenshot run steps at a fixed 60 frames a second, so it shows the same frame every time.
         const bool screenshot = options.screenshot.has_value();
         const float fixedStep = 1.0f / 60.0f;
+        engine::Settings& settings = runtime.settings();
+        const std::filesystem::path dataFolder = std::filesystem::path(game.settings->fileName()).parent_path();
         engine::FrameClock clock;
         clock.tick();
-        bool first = true, wasPaused = false;
-        while (window.pumpEvents(runtime)) {
-            if (runtime.paused() != wasPaused) {
-                wasPaused = runtime.paused();
+        bool first = true, wasPaused = false, contextRecreated = false;
+        while (window.pumpEvents(runtime) && !game.back.quitRequested()) {
+            // Background, or the player's pause: the music and the effects stop with the game.
+            const bool silent = runtime.paused() || runtime.gamePaused();
+            if (silent != wasPaused) {
+                wasPaused = silent;
                 audio.pauseAll(wasPaused);
             }
-            if (wasPaused) {
+            audio.setVolumes(settings.musicVolume(), settings.effectsVolume());
+            if (runtime.paused()) {
                 window.waitWhilePaused(runtime);
                 clock.restart();
                 if (recorder && !runtime.paused()) recorder->pausedAndResumed();
                 continue;
             }
-            float dt = clock.tick();
-            if (screenshot) dt = fixedStep;
+            const auto frameStart = Clock::now();
+            const float interval = clock.tick(frameStart);
+            float dt = screenshot ? fixedStep : interval;
             if (replay) {
                 if (static_cast<size_t>(frames) >= replay->frames()) break;
                 dt = replay->beforeFrame(static_cast<size_t>(frames));
             }
-            const auto frameStart = Clock::now();
+            if (options.recreateContextAt && !contextRecreated && runtime.frameClock() + dt >= *options.recreateContextAt - 1e-6) {
+                contextRecreated = true;
+                renderer.dropGlObjects();
+                window.recreateContext();
+                renderer.rebuildGlObjects();
+            }
             // A screenshot run draws only the frame it saves: the game does not
             // read what was drawn, so the frames before it come out the same.
-            const bool draw = !screenshot || runtime.time().time() + dt >= options.at - 1e-6;
+            // With a context to recreate every frame draws, so there are objects to lose.
+            const bool draw = !screenshot || options.recreateContextAt || runtime.frameClock() + dt >= options.at - 1e-6;
             if (!draw) runtime.removeStage(renderer);
             runtime.frame(dt);
             if (!draw) runtime.addStage(renderer);
@@ -140,7 +164,7 @@ int runWindow(Game& game, const Options& options) {
                 spdlog::info("first frame after {:.0f} ms",
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
-            if (screenshot && runtime.time().time() >= options.at - 1e-9) {
+            if (screenshot && runtime.frameClock() >= options.at - 1e-9) {
                 if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error)) {
                     std::cerr << "truckgame: " << error << "\n";
                     return 1;
@@ -148,9 +172,16 @@ int runWindow(Game& game, const Options& options) {
                 const bool saved = saveScreenshot(renderer, *options.screenshot);
                 return report() && saved ? 0 : 1;
             }
+            if (runtime.input().getKeyDown(engine::Key::F3)) overlay.shown = !overlay.shown;
+            overlay.frameTook(interval, std::chrono::duration<double>(Clock::now() - frameStart).count());
+            if (draw && runtime.input().getKeyDown(engine::Key::F12)) {
+                const std::filesystem::path file = engine::screenshotFile(dataFolder);
+                if (saveScreenshot(renderer, file)) spdlog::info("screenshot saved to {}", file.string());
+            }
             if (draw) {
                 runtimeLock.unlock();
                 window.swap();
+                if (!screenshot) waitForNextFrame(frameStart, settings.framesPerSecond());
                 runtimeLock.lock();
             }
         }

@@ -2,10 +2,13 @@
 
 #include "GameSetup.h"
 #include "Harness.h"
+#include "LevelCheck.h"
 #include "Options.h"
 #include "WindowMode.h"
+#include "window/EntryPoint.h"
 
-int main(int argc, char** argv) {
+// SDL's entry point wants exactly this signature.
+int main(int argc, char* argv[]) {
     app::Options options;
     try {
         options = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -17,6 +20,7 @@ int main(int argc, char** argv) {
         std::cout << app::usageText();
         return 0;
     }
+    if (options.checkLevels) return app::runLevelCheck(options);
     std::unique_ptr<app::Game> game;
     try {
         game = app::makeGame(options);

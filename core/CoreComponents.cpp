@@ -2,6 +2,8 @@
 
 #include "FinishCelebration.h"
 #include "GameManager.h"
+#include "PauseMenu.h"
+#include "SettingsPanel.h"
 #include "MoneyPopup.h"
 #include "PlayerController.h"
 #include "SaveNotice.h"
@@ -20,6 +22,8 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
     registry.add<GameManager>("GameManager");
     registry.add<ScoreManager>("ScoreManager");
     registry.add<SoundManager>("SoundManager");
+    registry.add<PauseMenu>("PauseMenu");
+    registry.add<SettingsPanel>("SettingsPanel");
     registry.add<SaveNotice>("SaveNotice");
     registry.add<RadarFlash>("RadarFlash");
     registry.add<CaughtSpeedText>("CaughtSpeedText");

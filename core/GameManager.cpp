@@ -115,10 +115,7 @@ void GameManager::restartLevel() {
 }
 
 bool GameManager::ignoreUI() {
-    if (input().touchCount() == 0) return false;
-    for (const engine::UiHit& hit : engine::raycastUI(scene(), input().getTouch(0).position))
-        if (!hit.gameObject->getComponent<engine::IgnoreGameUI>()) return true;
-    return false;
+    return input().touchCount() > 0 && engine::isOverGameUI(scene(), input().getTouch(0).position);
 }
 
 void GameManager::LevelSliderFill(float fillAmount) {

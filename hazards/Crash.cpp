@@ -1,5 +1,6 @@
 #include "Crash.h"
 
+#include "driving/PathFollower.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 
@@ -32,6 +33,7 @@ void pushBody(engine::GameObject* object, glm::vec3 impulse) {
 }
 
 void spillCargo(engine::Component& owner, PlayerController& truck, const SpillStyle& style) {
+    const glm::vec3 riding = truck.pathFollower ? truck.transform().forward() * truck.pathFollower->speed : glm::vec3(0);
     for (engine::GameObject* item : owner.scene().findGameObjectsWithTag("CargoOnTruck")) {
         auto* box = item->getComponent<engine::BoxCollider>();
         auto* rb = item->getComponent<engine::Rigidbody>();
@@ -40,6 +42,7 @@ void spillCargo(engine::Component& owner, PlayerController& truck, const SpillSt
         rb->setUseGravity(true);
         rb->setConstraints(style.constraints);
         rb->setMass(style.mass);
+        rb->setVelocity(riding);
         rb->addForce(kWorldUp * kSpillPush, engine::ForceMode::Impulse);
         rb->addForce(kWorldRight * kSpillPush, engine::ForceMode::Impulse);
         if (box) box->setTrigger(false);

@@ -27,6 +27,8 @@ struct SpillStyle {
 // Gives every piece on the truck a body of `style.mass`, a small push up and
 // to the right and a solid collider, and freezes each where it fell 5 s
 // later (a sequence owned by `owner`). Freezes the mount and the balance body.
+// A piece set loose keeps the speed it had riding on the truck, so when the
+// truck halts the load tumbles off ahead of it rather than resting in place.
 void spillCargo(engine::Component& owner, PlayerController& truck, const SpillStyle& style);
 
 // The 5 s wait after which a spilled piece stays where it fell.

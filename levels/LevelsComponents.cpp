@@ -7,6 +7,7 @@
 #include "MainSceneManager.h"
 #include "MoneyLabel.h"
 #include "SceneDoor.h"
+#include "Scatter.h"
 #include "StartingPrice.h"
 #include "TaptoStart.h"
 
@@ -21,6 +22,7 @@ void registerLevelsComponents(engine::ComponentRegistry& registry) {
     registry.add<GameOrganizer>("GameOrganizer");
     registry.add<SceneDoor>("SceneDoor");
     registry.add<MoneyLabel>("MoneyLabel");
+    registry.add<Scatter>("Scatter");
     registry.add<StartingPrice>("StartingPrice");
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "assets/AssetFile.h"
+
 namespace engine {
 namespace {
 
@@ -37,8 +39,7 @@ void fieldcodec::Codec<AudioClip>::read(const nlohmann::json& j, AudioClip& out,
     if (!j.is_string() || j.get<std::string>().empty()) throw FieldError("expected a clip name, got " + describe(j));
     const std::string name = j.get<std::string>();
     if (!isAssetName(name)) throw FieldError(assetNameProblem(name, "clip"));
-    std::error_code ec;
-    if (!clipFolder.empty() && !std::filesystem::is_regular_file(audioClipFile(name), ec))
+    if (!clipFolder.empty() && !assets::exists(audioClipFile(name)))
         throw FieldError("there is no audio clip named '" + name + "' (no file " + audioClipFile(name).string() + ")");
     out.name = name;
 }

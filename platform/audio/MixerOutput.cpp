@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/AssetFile.h"
 #include "log/Log.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ MixerOutput::~MixerOutput() {
 Mix_Chunk* MixerOutput::chunk(const std::string& name) {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(audioClipFile(name).c_str());
+    Mix_Chunk* c = Mix_LoadWAV_RW(assets::open(audioClipFile(name)), 1);
     if (!c) spdlog::warn("cannot load the clip '{}': {}", name, Mix_GetError());
     chunks_[name] = c;  // a failed load is not retried every time it is played
     return c;
@@ -60,7 +61,7 @@ void MixerOutput::playOneShot(const AudioClip& clip, float volume) {
     if (!open_ || !clip) return;
     Mix_Chunk* c = chunk(clip.name);
     if (!c) return;
-    play(c, volume, 0);
+    play(c, volume * effects_, 0);
 }
 
 int MixerOutput::startLoop(const AudioClip& clip, float volume) {
@@ -68,19 +69,22 @@ int MixerOutput::startLoop(const AudioClip& clip, float volume) {
     if (!open_ || !clip) return handle;
     Mix_Chunk* c = chunk(clip.name);
     if (!c) return handle;
-    const int channel = play(c, volume, -1);
-    if (channel >= 0) loops_[handle] = channel;
+    const int channel = play(c, volume * music_, -1);
+    if (channel >= 0) loops_[handle] = {channel, volume};
     return handle;
 }
 
 void MixerOutput::setLoopVolume(int handle, float volume) {
-    if (auto it = loops_.find(handle); it != loops_.end()) Mix_Volume(it->second, mixVolume(volume));
+    auto it = loops_.find(handle);
+    if (it == loops_.end()) return;
+    it->second.volume = volume;
+    Mix_Volume(it->second.channel, mixVolume(volume * music_));
 }
 
 void MixerOutput::stopLoop(int handle) {
     auto it = loops_.find(handle);
     if (it == loops_.end()) return;
-    Mix_HaltChannel(it->second);
+    Mix_HaltChannel(it->second.channel);
     loops_.erase(it);
 }
 
@@ -90,6 +94,13 @@ void MixerOutput::pauseAll(bool paused) {
         Mix_Pause(-1);
     else
         Mix_Resume(-1);
+}
+
+void MixerOutput::setVolumes(float music, float effects) {
+    if (music == music_ && effects == effects_) return;
+    music_ = music;
+    effects_ = effects;
+    for (const auto& [handle, loop] : loops_) Mix_Volume(loop.channel, mixVolume(loop.volume * music_));
 }
 
 }  // namespace engine

@@ -30,13 +30,21 @@ public:
     void stopLoop(int handle) override;
     // Halts every channel (going to the background) or lets them go on.
     void pauseAll(bool paused);
+    // The player's volumes (0 … 1): loops are the music, one-shots the effects.
+    // They scale every volume a source asks for, also of the loops playing now.
+    void setVolumes(float music, float effects);
 
 private:
     Mix_Chunk* chunk(const std::string& name);
 
     bool open_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
-    std::map<int, int> loops_;  // handle → channel
+    struct Loop {
+        int channel;
+        float volume;  // as the source asked, before the music volume
+    };
+    std::map<int, Loop> loops_;  // by handle
+    float music_ = 1, effects_ = 1;
     int nextHandle_ = 0;
 };
 

@@ -5,13 +5,17 @@
 namespace engine {
 
 void Input::setKey(Key key, bool down) {
-    if (observer_ && pendingKeys_[static_cast<size_t>(key)] != down) observer_->key(key, down);
-    pendingKeys_[static_cast<size_t>(key)] = down;
+    const auto k = static_cast<size_t>(key);
+    if (observer_ && pendingKeys_[k] != down) observer_->key(key, down);
+    if (down && !pendingKeys_[k]) pendingPresses_[k] = true;
+    pendingKeys_[k] = down;
 }
 
 void Input::beginFrame() {
     previousKeys_ = keys_;
     keys_ = pendingKeys_;
+    for (size_t k = 0; k < keys_.size(); ++k) pressed_[k] = pendingPresses_[k] || (keys_[k] && !previousKeys_[k]);
+    pendingPresses_ = {};
 
     // Touches that ended last frame are gone; the rest start out stationary.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
@@ -74,6 +78,8 @@ void Input::clear() {
     keys_ = {};
     previousKeys_ = {};
     pendingKeys_ = {};
+    pendingPresses_ = {};
+    pressed_ = {};
 }
 
 }  // namespace engine

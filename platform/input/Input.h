@@ -28,7 +28,15 @@ struct PointerEvent {
     glm::vec2 position;
 };
 
-enum class Key { Left, Right, Up, Down, A, D, W, S, Space, Escape, Enter, Count };
+// Rewrites pointer events as they are queued (tap to hold).
+class PointerFilter {
+public:
+    virtual ~PointerFilter() = default;
+    virtual void rewrite(const PointerEvent& e, std::vector<PointerEvent>& out) = 0;
+};
+
+// Back is the phone's back key; F3 and F12 are for developers (overlay, screenshot).
+enum class Key { Left, Right, Up, Down, A, D, W, S, Space, Escape, Enter, Back, F3, F12, Count };
 
 // Sees every pointer event and key change as it is handed to the input
 // (a recording of the session).
@@ -42,9 +50,17 @@ public:
 class Input {
 public:
     void queue(const PointerEvent& e) {
-        if (observer_) observer_->pointer(e);
-        queued_.push_back(e);
+        const size_t first = queued_.size();
+        if (filter_)
+            filter_->rewrite(e, queued_);
+        else
+            queued_.push_back(e);
+        // A recording keeps what the game got, so it replays without the filter.
+        if (observer_)
+            for (size_t i = first; i < queued_.size(); ++i) observer_->pointer(queued_[i]);
     }
+    // The filter sees every event queued from now on; null removes it.
+    void setFilter(PointerFilter* filter) { filter_ = filter; }
     void setKey(Key key, bool down);
     // One observer at a time; null to stop.
     void setObserver(InputObserver* observer) { observer_ = observer; }
@@ -59,7 +75,8 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
 
     bool getKey(Key key) const { return keys_[static_cast<size_t>(key)]; }
-    bool getKeyDown(Key key) const { return keys_[static_cast<size_t>(key)] && !previousKeys_[static_cast<size_t>(key)]; }
+    // Pressed since the last frame, even if it was let go again before this one.
+    bool getKeyDown(Key key) const { return pressed_[static_cast<size_t>(key)]; }
     // "Horizontal" (left/right, A/D) and "Vertical" (down/up, S/W), each -1 … 1; 0 for unknown names.
     float getAxis(std::string_view name) const;
 
@@ -70,10 +87,13 @@ public:
 
 private:
     std::vector<PointerEvent> queued_;
+    PointerFilter* filter_ = nullptr;
     std::vector<Touch> touches_;
     std::array<bool, static_cast<size_t>(Key::Count)> keys_{};
     std::array<bool, static_cast<size_t>(Key::Count)> previousKeys_{};
     std::array<bool, static_cast<size_t>(Key::Count)> pendingKeys_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> pendingPresses_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> pressed_{};
     glm::vec2 screenSize_{1080, 1920};
     InputObserver* observer_ = nullptr;
 };

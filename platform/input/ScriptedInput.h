@@ -1,9 +1,10 @@
 #pragma once
 // A touch script: one event a line, `<seconds> down|move|up <x> <y>`, in
 // pixels of a 1080×1920 portrait screen with the origin at the top-left (as
-// read off a screenshot). Blank lines and lines starting with '#' are skipped.
+// read off a screenshot), or `<seconds> press <key>` (Escape, Back, F3, F12). Blank lines and lines starting with '#' are skipped.
 // Events are scaled to the actual screen when they are fed.
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ public:
         double seconds;
         PointerEvent::Kind kind;
         float x, y;  // reference pixels, top-left origin
+        std::optional<Key> key;  // a key press instead of a touch
     };
     static constexpr float kReferenceWidth = 1080;
     static constexpr float kReferenceHeight = 1920;
@@ -39,6 +41,7 @@ public:
 private:
     std::vector<Event> events_;
     size_t next_ = 0;
+    std::vector<Key> held_;  // pressed in the last feed, let go in the next
 };
 
 }  // namespace engine

@@ -41,7 +41,25 @@ void registerPresentationComponents(ComponentRegistry& r) {
     r.add<AudioSource>("AudioSource");
 }
 
-void PresentationStage::beforeFrame(Scene& scene) { scene.service<UiEventSystem>().process(scene.runtime().input()); }
+void PresentationStage::followSettings(Runtime& runtime) {
+    if (!filtered_) {
+        filtered_ = &runtime.input();
+        filtered_->setFilter(&tapToHold_);
+        // A tap on a button is a click, never the start of a hold.
+        tapToHold_.holdable = [&runtime](glm::vec2 p) {
+            Scene* active = runtime.activeScene();
+            return !active || !isOverGameUI(*active, p);
+        };
+    }
+    tapToHold_.setEnabled(runtime.settings().tapToHold(), runtime.input());
+}
+
+void PresentationStage::sceneActivated(Scene& scene) { followSettings(scene.runtime()); }
+
+void PresentationStage::beforeFrame(Scene& scene) {
+    followSettings(scene.runtime());
+    scene.service<UiEventSystem>().process(scene.runtime().input());
+}
 
 void PresentationStage::lateUpdate(Scene& scene, float dt) {
     updateCameraBrains(scene, dt);

@@ -11,6 +11,8 @@ Runtime::Runtime(const ComponentRegistry& registry, RuntimeSetup setup)
       assetDir_(std::move(setup.assetDir)),
       ownStore_(setup.store ? nullptr : std::make_unique<ProgressStore>()),
       store_(setup.store ? setup.store : ownStore_.get()),
+      ownSettings_(setup.settings ? nullptr : std::make_unique<Settings>()),
+      settings_(setup.settings ? setup.settings : ownSettings_.get()),
       seed_(setup.seed),
       loader_(*this, registry, assetDir_ / "prefabs"),
       scenes_(*this) {}
@@ -22,8 +24,13 @@ void Runtime::loadBuildList() { scenes_.setBuildList(BuildList::load(assetDir_ /
 void Runtime::removeStage(FrameStage& stage) { std::erase(stages_, &stage); }
 
 void Runtime::frame(float deltaSeconds) {
+    if (gamePaused_) {
+        // Touch scripts run on a clock that goes on while the game is paused, so they can resume it.
+        pausedSeconds_ += std::clamp(deltaSeconds, 0.0f, Time::kMaximumDeltaTime);
+        return pausedFrame();
+    }
     time_.beginFrame(deltaSeconds);
-    for (auto& source : inputSources_) source(input_, time_.time());
+    for (auto& source : inputSources_) source(input_, frameClock());
     input_.beginFrame();
 
     Scene* scene = scenes_.activeScene();
@@ -50,6 +57,19 @@ void Runtime::frame(float deltaSeconds) {
         while (time_.nextFixedStep()) {
         }
         time_.endFixedSteps();
+    }
+    scenes_.activatePending();
+    store_->tick(time_.time());
+}
+
+void Runtime::pausedFrame() {
+    for (auto& source : inputSources_) source(input_, frameClock());
+    input_.beginFrame();
+    if (Scene* scene = scenes_.activeScene()) {
+        for (FrameStage* s : stages_) s->beforeFrame(*scene);  // the pause card's buttons
+        for (FrameStage* s : stages_) s->lateUpdate(*scene, 0);
+        for (FrameStage* s : stages_) s->render(*scene);
+        scene->processDestroys(time_.time());
     }
     scenes_.activatePending();
     store_->tick(time_.time());

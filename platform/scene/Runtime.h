@@ -18,6 +18,7 @@
 #include "scene/Registry.h"
 #include "scene/SceneLoader.h"
 #include "scene/SceneManager.h"
+#include "settings/Settings.h"
 #include "store/ProgressStore.h"
 #include "time/Time.h"
 
@@ -41,6 +42,7 @@ public:
 struct RuntimeSetup {
     std::filesystem::path assetDir;  // holds scenes/ and prefabs/; may be empty in tests
     ProgressStore* store = nullptr;  // null: an in-memory store owned by the runtime
+    Settings* settings = nullptr;    // null: default settings owned by the runtime
     uint64_t seed = Random::kDefaultSeed;  // every scene's random source starts from it
 };
 
@@ -54,6 +56,7 @@ public:
     const Time& time() const { return time_; }
     Input& input() { return input_; }
     ProgressStore& store() { return *store_; }
+    Settings& settings() { return *settings_; }
     SceneManager& scenes() { return scenes_; }
     SceneLoader& loader() { return loader_; }
     const ComponentRegistry& registry() const { return registry_; }
@@ -68,7 +71,8 @@ public:
 
     void addStage(FrameStage& stage) { stages_.push_back(&stage); }
     void removeStage(FrameStage& stage);
-    // Called at the start of each frame, before touches get their phases.
+    // Called at the start of each frame, before touches get their phases, with
+    // the seconds of frames run so far (game time, plus the time spent paused).
     void addInputSource(std::function<void(Input&, double now)> source) { inputSources_.push_back(std::move(source)); }
 
     void frame(float deltaSeconds);
@@ -76,6 +80,13 @@ public:
     // Going to the background and back: pause hooks, and the store is written.
     void setPaused(bool paused);
     bool paused() const { return paused_; }
+    // The player's pause: frames go on with input, the user interface and
+    // drawing, but game time stands still and no hook, physics step, timed
+    // sequence or tween runs until it is lifted.
+    void setGamePaused(bool paused) { gamePaused_ = paused; }
+    bool gamePaused() const { return gamePaused_; }
+    // Seconds of frames run so far: game time plus the time spent paused.
+    double frameClock() const { return time_.time() + pausedSeconds_; }
     // Quitting: the scene goes with its destroy hooks and the store is written.
     void shutdown();
 
@@ -87,6 +98,8 @@ private:
     std::filesystem::path assetDir_;
     std::unique_ptr<ProgressStore> ownStore_;
     ProgressStore* store_;
+    std::unique_ptr<Settings> ownSettings_;
+    Settings* settings_;
     uint64_t seed_;
     Time time_;
     Input input_;
@@ -95,6 +108,10 @@ private:
     std::vector<FrameStage*> stages_;
     std::vector<std::function<void(Input&, double)>> inputSources_;
     bool paused_ = false;
+    bool gamePaused_ = false;
+    double pausedSeconds_ = 0;
+
+    void pausedFrame();
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assets/AssetFile.h"
 #include "files/ReadFile.h"
 #include "log/Log.h"
 #include "scene/PrefabData.h"
@@ -67,7 +68,7 @@ json parseJsonText(const std::string& text, const std::string& sourceName) {
 
 json parseJsonFile(const std::filesystem::path& file) {
     std::string text, error;
-    if (!readTextFile(file, kMaxAssetFileBytes, text, error)) throw SceneLoadError(error);
+    if (!assets::read(file, kMaxAssetFileBytes, text, error)) throw SceneLoadError(error);
     return parseJsonText(text, file.string());
 }
 
@@ -328,16 +329,53 @@ SceneLoader::SceneLoader(Runtime& runtime, const ComponentRegistry& registry, st
 
 void SceneLoader::addObjectKey(std::string key, ObjectKeyHandler handler) { objectKeys_[std::move(key)] = std::move(handler); }
 
-void SceneLoader::buildScene(Scene& scene, const json& doc, const std::string& sourceName) {
+namespace {
+
+void checkSceneTopLevel(const json& doc, const std::string& sourceName) {
     if (!doc.is_object()) throw SceneLoadError(sourceName + ": a scene file must be a JSON object with an \"objects\" list");
     for (const auto& [key, value] : doc.items())
         if (key != "objects" && key != "comment") throw SceneLoadError(sourceName + ": unknown top-level key '" + key + "'");
     if (!doc.contains("objects") || !doc["objects"].is_array())
         throw SceneLoadError(sourceName + ": a scene file needs an \"objects\" list");
+}
+
+}  // namespace
+
+void SceneLoader::buildScene(Scene& scene, const json& doc, const std::string& sourceName) {
+    checkSceneTopLevel(doc, sourceName);
     Build build(*this, scene, sourceName);
     std::vector<std::string> chain;
     for (const json& o : doc["objects"]) build.object(o, nullptr, nullptr, "", chain);
     build.finish();
+}
+
+struct StagedBuild::State {
+    State(SceneLoader& loader, Scene& scene, std::shared_ptr<const json> d, const std::string& source)
+        : doc(std::move(d)), build(loader, scene, source) {}
+    std::shared_ptr<const json> doc;  // the build keeps pointers into it
+    Build build;
+    std::vector<std::string> chain;
+    size_t next = 0;
+    bool finished = false;
+};
+
+StagedBuild::StagedBuild(SceneLoader& loader, Scene& scene, std::shared_ptr<const json> doc, std::string sourceName) {
+    checkSceneTopLevel(*doc, sourceName);
+    state_ = std::make_unique<State>(loader, scene, std::move(doc), sourceName);
+}
+
+StagedBuild::~StagedBuild() = default;
+
+bool StagedBuild::step(size_t roots) {
+    State& st = *state_;
+    const json& objects = st.doc->at("objects");
+    for (size_t k = 0; k < roots && st.next < objects.size(); ++k) st.build.object(objects[st.next++], nullptr, nullptr, "", st.chain);
+    if (st.next < objects.size()) return false;
+    if (!st.finished) {
+        st.finished = true;
+        st.build.finish();
+    }
+    return true;
 }
 
 void SceneLoader::buildSceneFile(Scene& scene, const std::filesystem::path& file) {
@@ -360,8 +398,7 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
     if (!fieldcodec::isAssetName(name)) throw SceneLoadError(fieldcodec::assetNameProblem(name, "prefab"));
     const std::filesystem::path file = prefabFolder_ / (name + ".json");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
+    if (!assets::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
     auto prefab = std::make_shared<Prefab>();
     prefab->name = name;
     prefab->file = file;

@@ -31,6 +31,28 @@ public:
 nlohmann::json parseJsonFile(const std::filesystem::path& file);
 nlohmann::json parseJsonText(const std::string& text, const std::string& sourceName);
 
+class Build;
+class SceneLoader;
+
+// A scene file built a few root objects at a time (a level built ahead of its
+// load, while the one before it runs). Until `step` says it is done the scene
+// is incomplete and must not run.
+class StagedBuild {
+public:
+    // Throws SceneLoadError when the file's top level is wrong.
+    StagedBuild(SceneLoader& loader, Scene& scene, std::shared_ptr<const nlohmann::json> doc, std::string sourceName);
+    ~StagedBuild();
+    StagedBuild(const StagedBuild&) = delete;
+    StagedBuild& operator=(const StagedBuild&) = delete;
+    // Builds up to `roots` more root objects; true once every object exists
+    // and every reference is resolved. Throws SceneLoadError like buildScene.
+    bool step(size_t roots);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 class SceneLoader {
 public:
     // Extra keys an object description may carry, handled by an engine layer

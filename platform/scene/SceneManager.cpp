@@ -104,6 +104,56 @@ void SceneManager::keepParsedFor(int buildIndex) {
         if (i >= 0 && i < static_cast<int>(build_.files.size())) prefetch(build_.files[static_cast<size_t>(i)]);
 }
 
+namespace {
+
+// Two seconds at 60 frames a second: past the busy first frames of a level,
+// and long before its end. Counted in frames, so headless runs repeat.
+constexpr uint64_t kAheadDelayFrames = 120;
+constexpr size_t kAheadRootsPerFrame = 4;
+
+}  // namespace
+
+void SceneManager::planAhead(int buildIndex) {
+    ahead_.reset();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.files.size())) return;
+    ahead_ = std::make_unique<Ahead>();
+    ahead_->buildIndex = buildIndex;
+    ahead_->fromFrame = runtime_.time().frameCount() + kAheadDelayFrames;
+}
+
+void SceneManager::buildAhead() {
+    if (!ahead_ || ahead_->done || runtime_.time().frameCount() < ahead_->fromFrame) return;
+    Ahead& a = *ahead_;
+    const auto& file = build_.files[static_cast<size_t>(a.buildIndex)];
+    try {
+        if (!a.build) {
+            if (!fileStamp(file, a.written, a.bytes)) throw SceneLoadError("unreadable");
+            a.scene = std::make_unique<Scene>(runtime_, build_.names[static_cast<size_t>(a.buildIndex)], a.buildIndex);
+            a.build = std::make_unique<StagedBuild>(runtime_.loader(), *a.scene, parsed(file), file.string());
+        }
+        a.done = a.build->step(kAheadRootsPerFrame);
+    } catch (const std::exception&) {
+        ahead_.reset();  // the load itself will build the file and report what is wrong
+    }
+}
+
+std::unique_ptr<Scene> SceneManager::takeAhead(int buildIndex) {
+    if (!ahead_ || ahead_->buildIndex != buildIndex || !ahead_->build) return nullptr;
+    std::unique_ptr<Ahead> a = std::move(ahead_);
+    std::filesystem::file_time_type written;
+    uintmax_t bytes = 0;
+    const auto& file = build_.files[static_cast<size_t>(buildIndex)];
+    if (!fileStamp(file, written, bytes) || written != a->written || bytes != a->bytes) return nullptr;  // changed since
+    try {
+        while (!a->build->step(SIZE_MAX)) {
+        }
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    a->build.reset();
+    return std::move(a->scene);
+}
+
 bool SceneManager::requestIndex(int buildIndex, std::shared_ptr<AsyncSceneLoad> handle) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.files.size())) {
         lastError_ = "the build has no scene at index " + std::to_string(buildIndex) + " (it holds " +
@@ -112,7 +162,8 @@ bool SceneManager::requestIndex(int buildIndex, std::shared_ptr<AsyncSceneLoad> 
         if (handle) handle->failed_ = true;
         return false;
     }
-    auto scene = prepare(build_.files[static_cast<size_t>(buildIndex)], build_.names[static_cast<size_t>(buildIndex)], buildIndex);
+    auto scene = takeAhead(buildIndex);
+    if (!scene) scene = prepare(build_.files[static_cast<size_t>(buildIndex)], build_.names[static_cast<size_t>(buildIndex)], buildIndex);
     if (!scene) {
         if (handle) handle->failed_ = true;
         return false;
@@ -179,6 +230,7 @@ void SceneManager::activatePending() {
     }
     // A held load that nobody can allow any more (its requester went with the old scene) is dropped.
     std::erase_if(pending_, [](const Pending& p) { return p.handle && p.handle.use_count() == 1; });
+    buildAhead();
 }
 
 void SceneManager::activate(std::unique_ptr<Scene> scene) {
@@ -195,6 +247,7 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
     for (auto& o : kept) active_->adopt(std::move(o));
     // The next level, or this one again, will load from a file already parsed.
     keepParsedFor(active_->buildIndex());
+    planAhead(active_->buildIndex() < 0 ? -1 : active_->buildIndex() + 1);
     runtime_.notifySceneActivated(*active_);
     // Creation hooks run at the end of this frame; their waits count from it.
     active_->beginFrame(runtime_.time().frameTime(), runtime_.time().frameCount());
@@ -202,6 +255,7 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
 }
 
 void SceneManager::unloadAll() {
+    ahead_.reset();
     pending_.clear();
     if (active_) {
         runtime_.notifySceneUnloading(*active_);

@@ -16,6 +16,7 @@ namespace engine {
 
 class Runtime;
 class Scene;
+class StagedBuild;
 
 struct BuildList {
     std::vector<std::filesystem::path> files;
@@ -97,6 +98,21 @@ private:
     void prefetch(const std::filesystem::path& file);
     std::shared_ptr<const nlohmann::json> parsed(const std::filesystem::path& file);
     void keepParsedFor(int buildIndex);
+
+    // The next build index, built a few root objects a frame from a while
+    // after the scene before it starts, so loading it only activates it.
+    struct Ahead {
+        int buildIndex = -1;
+        uint64_t fromFrame = 0;
+        std::filesystem::file_time_type written;
+        uintmax_t bytes = 0;
+        std::unique_ptr<Scene> scene;
+        std::unique_ptr<StagedBuild> build;
+        bool done = false;
+    };
+    void planAhead(int buildIndex);
+    void buildAhead();
+    std::unique_ptr<Scene> takeAhead(int buildIndex);
     bool requestIndex(int buildIndex, std::shared_ptr<AsyncSceneLoad> handle);
     void activate(std::unique_ptr<Scene> scene);
 
@@ -105,6 +121,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::vector<Pending> pending_;
     std::map<std::filesystem::path, Parsed> parsed_;
+    std::unique_ptr<Ahead> ahead_;
     std::string lastError_;
     uint64_t activations_ = 0;
 };

@@ -51,6 +51,29 @@ bool writeNewFile(const std::filesystem::path& path, const std::string& data, st
     return ok;
 }
 
+}  // namespace
+
+bool replaceFileAtomically(const std::filesystem::path& file, const std::filesystem::path& temp, const std::string& data,
+                           std::string& error) {
+    // A temp of this process is only ever left by a write that failed half-way.
+    ::unlink(temp.c_str());
+    if (!writeNewFile(temp, data, error)) return false;
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        error = "cannot replace " + file.string() + ": " + reason(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself is on the disk once the folder is.
+    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+namespace {
+
 class FolderProgressFile final : public StoreFile {
 public:
     explicit FolderProgressFile(std::filesystem::path folder)
@@ -145,21 +168,7 @@ public:
             error = cannotWrite_;
             return false;
         }
-        // A temp of this process is only ever left by a write that failed half-way.
-        ::unlink(temp_.c_str());
-        if (!writeNewFile(temp_, data, error)) return false;
-        if (::rename(temp_.c_str(), file_.c_str()) != 0) {
-            error = "cannot replace " + file_.string() + ": " + reason(errno);
-            ::unlink(temp_.c_str());
-            return false;
-        }
-        // The rename itself is on the disk once the folder is.
-        const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return true;
+        return replaceFileAtomically(file_, temp_, data, error);
     }
 
     bool keepAside(const std::string& text, std::string& keptAs, std::string& error) override {

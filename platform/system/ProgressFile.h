@@ -9,11 +9,18 @@
 // removed when the lock is taken.
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "store/StoreFile.h"
 
 namespace engine {
 
 std::unique_ptr<StoreFile> progressFileIn(const std::filesystem::path& folder);
+
+// Writes `data` to `temp` (which this process owns), flushes it to the disk
+// and renames it over `file`: a crash leaves the old file or the new one,
+// never a mix. The settings file is written the same way.
+bool replaceFileAtomically(const std::filesystem::path& file, const std::filesystem::path& temp, const std::string& data,
+                           std::string& error);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "scene/Runtime.h"
 #include "ui/Canvas.h"
 #include "ui/Graphic.h"
+#include "ui/IgnoreGameUI.h"
 #include "ui/RectTransform.h"
 
 namespace engine {
@@ -61,6 +62,12 @@ std::vector<UiHit> raycastUI(Scene& scene, glm::vec2 screenPoint) {
     for (Canvas* c : canvases) collect(c->transform(), screenPoint, c->sortingOrder, hits);
     std::reverse(hits.begin(), hits.end());
     return hits;
+}
+
+bool isOverGameUI(Scene& scene, glm::vec2 screenPoint) {
+    for (const UiHit& hit : raycastUI(scene, screenPoint))
+        if (!hit.gameObject->getComponent<IgnoreGameUI>()) return true;
+    return false;
 }
 
 void UiEventSystem::process(const Input& input) {

@@ -25,6 +25,9 @@ struct UiHit {
 // Every ray-cast target under the point, the topmost first. Only active,
 // enabled graphics with `raycastTarget` set count.
 std::vector<UiHit> raycastUI(Scene& scene, glm::vec2 screenPoint);
+// True when an element that is not marked IgnoreGameUI is under the point:
+// a touch there is meant for the interface, not for the game.
+bool isOverGameUI(Scene& scene, glm::vec2 screenPoint);
 
 // Per-scene state of the pointers: which element each finger pressed and drags.
 class UiEventSystem : public SceneService {

@@ -28,6 +28,9 @@ bool keyOf(SDL_Keycode k, Key& out) {
         case SDLK_SPACE: out = Key::Space; return true;
         case SDLK_ESCAPE: out = Key::Escape; return true;
         case SDLK_RETURN: out = Key::Enter; return true;
+        case SDLK_AC_BACK: out = Key::Back; return true;
+        case SDLK_F3: out = Key::F3; return true;
+        case SDLK_F12: out = Key::F12; return true;
         default: return false;
     }
 }
@@ -74,6 +77,7 @@ Window::Window(const WindowConfig& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("cannot open a window with OpenGL 3.3 or OpenGL ES 3.0: " + why);
     }
+    vsync_ = config.vsync;
     if (config.vsync && SDL_GL_SetSwapInterval(1) != 0) spdlog::warn("vsync is not available: {}", SDL_GetError());
     spdlog::info("graphics: {} on {} ({} video)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
@@ -92,6 +96,16 @@ glm::ivec2 Window::drawableSize() const {
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::recreateContext() {
+    // The attributes of the context that worked are still set: the new one is made the same way.
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) throw std::runtime_error(std::string("cannot make a new GL context: ") + SDL_GetError());
+    if (vsync_) SDL_GL_SetSwapInterval(1);
+    spdlog::info("graphics: a new context");
+}
 
 glm::vec2 Window::toPixels(float x, float y) const {
     int w = 1, h = 1;

@@ -43,6 +43,10 @@ public:
     glm::ivec2 drawableSize() const;
     GlApi api() const { return api_; }
     void swap();
+    // A new GL context on the same window, as after a phone lost the old one;
+    // the renderer must drop its objects first and rebuild them after.
+    // Throws std::runtime_error if no context can be made.
+    void recreateContext();
     SDL_Window* handle() const { return window_; }
 
 private:
@@ -53,6 +57,7 @@ private:
     void* context_ = nullptr;
     bool mouseDown_ = false;
     GlApi api_ = GlApi::Desktop33;
+    bool vsync_ = true;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -96,4 +97,38 @@ TEST(DiskAudio, WithoutAnAudioDeviceTheGamePlaysSilently) {
     out.setLoopVolume(loop, 0.2f);
     out.stopLoop(loop);
     out.pauseAll(true);
+}
+
+// The player's volumes: the music volume scales loops, the effects volume one-shots.
+TEST(DiskAudio, TheMusicVolumeScalesLoopsAndTheEffectsVolumeOneShots) {
+    struct Case {
+        const char* name;
+        float music, effects;
+        bool loopHeard, shotHeard;
+    };
+    for (const Case& c : {Case{"effects off", 1, 0, true, false}, Case{"music off", 0, 1, false, true}}) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempAssets files(std::string("volumes-") + c.name[0]);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        auto heard = [&](bool loop) {
+            const auto raw = files.root() / (loop ? "loop.raw" : "shot.raw");
+            setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+            setAudioClipFolder(TRUCKGAME_GENERATED_DIR "/audio");
+            {
+                MixerOutput out;
+                EXPECT_TRUE(out.hasDevice());
+                out.setVolumes(c.music, c.effects);
+                if (loop)
+                    out.startLoop({"music_loop"}, 1.0f);
+                else
+                    out.playOneShot({"cash"}, 1.0f);
+                pause(0.5);
+            }
+            setAudioClipFolder({});
+            const auto mixed = readSamples(raw);
+            return std::any_of(mixed.begin(), mixed.end(), [](int16_t s) { return s != 0; });
+        };
+        EXPECT_EQ(heard(true), c.loopHeard);
+        EXPECT_EQ(heard(false), c.shotHeard);
+    }
 }

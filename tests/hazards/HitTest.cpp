@@ -67,6 +67,8 @@ TEST_F(Hits, APedestrianHitSpillsTheCargoOnlyFromAMountWithMoreThanTwoPieces) {
         layCrossing();
         const auto cargo = loadCargo(pieces);
         frames(1);
+        player().playerstate = State::Playing;
+        follower().speed = 12;  // riding along +z: the hit comes in the next physics step, before the throttle
         hitWalker();
         frames(1);
         ASSERT_EQ(player().playerstate, State::Died);
@@ -82,6 +84,7 @@ TEST_F(Hits, APedestrianHitSpillsTheCargoOnlyFromAMountWithMoreThanTwoPieces) {
             EXPECT_FALSE(rb->isKinematic());
             EXPECT_EQ(rb->constraints(), 0);
             EXPECT_FALSE(piece->getComponent<engine::BoxCollider>()->isTrigger());
+            EXPECT_GT(rb->velocity().z, 11) << "it keeps the speed it rode at, so it tumbles off as the truck halts";
         }
         // Each piece freezes where it fell 5 s after the hit: 300 frames at 60 fps.
         if (pieces > 2) {

@@ -29,6 +29,7 @@ protected:
         app::Options o;
         o.headless = true;
         o.dataDir = data;
+        o.assets = TRUCKGAME_PACKAGED_DIR;  // as the build packages them beside the binary
         game = app::makeGame(o);
         std::string error;
         ASSERT_TRUE(app::loadFirstScene(*game, o, error)) << error;

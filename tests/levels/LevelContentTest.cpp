@@ -56,6 +56,7 @@ protected:
         app::Options o;
         o.headless = true;
         o.dataDir = data;
+        o.assets = TRUCKGAME_PACKAGED_DIR;  // as the build packages them beside the binary
         game = app::makeGame(o);
     }
     // The game goes first: its store may still be writing into the folder.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "input/ScriptedInput.h"
+#include "input/TapToHold.h"
 
 using namespace engine;
 
@@ -70,13 +71,41 @@ TEST(Script, EventsAreFedAtTheirTimesAndScaledToTheScreen) {
     EXPECT_TRUE(script.finished());
 }
 
+TEST(Script, AKeyPressIsDownForOneFrameAndSeenAsPressed) {
+    ScriptedInput script = ScriptedInput::parse("0.5 press Back\n", "keys.txt");
+    Input in;
+    script.feed(in, 0.4);
+    in.beginFrame();
+    EXPECT_FALSE(in.getKeyDown(Key::Back));
+    script.feed(in, 0.5);
+    in.beginFrame();
+    EXPECT_TRUE(in.getKeyDown(Key::Back));
+    script.feed(in, 0.6);
+    in.beginFrame();
+    EXPECT_FALSE(in.getKey(Key::Back));
+    EXPECT_FALSE(in.getKeyDown(Key::Back));
+}
+
+TEST(Input, AKeyPressedAndLetGoWithinOneFrameStillCountsAsPressed) {
+    Input in;
+    in.setKey(Key::Escape, true);
+    in.setKey(Key::Escape, false);
+    in.beginFrame();
+    EXPECT_TRUE(in.getKeyDown(Key::Escape));
+    EXPECT_FALSE(in.getKey(Key::Escape));
+    in.beginFrame();
+    EXPECT_FALSE(in.getKeyDown(Key::Escape));
+}
+
 TEST(Script, AMalformedLineNamesTheFileAndLine) {
     const struct {
         const char* text;
         const char* expected;
     } cases[] = {
         {"0 down 1 2\nfoo down 1 2\n", "taps.txt:2: the time is not a number"},
-        {"0 press 1 2\n", "taps.txt:1: unknown event 'press'"},
+        {"0 jump 1 2\n", "taps.txt:1: unknown event 'jump'"},
+        {"0 press Home\n", "taps.txt:1: unknown key 'Home'"},
+        {"0 press Escape now\n", "taps.txt:1: unexpected text 'now'"},
         {"0 down 1\n", "taps.txt:1: the position is not two numbers"},
         {"0 down 1 2 3\n", "taps.txt:1: unexpected text '3'"},
         {"1 down 1 2\n0.5 up 1 2\n", "taps.txt:2: the time goes backwards"},
@@ -90,4 +119,38 @@ TEST(Script, AMalformedLineNamesTheFileAndLine) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
     }
+}
+
+// Tap to hold rewrites the pointer events: the left half of this screen may
+// start a hold, the right half is a button.
+TEST(TapToHold, ATapHoldsTheNextReleasesAndButtonsStillGetTheirClicks) {
+    using K = PointerEvent::Kind;
+    TapToHold hold;
+    Input in;
+    hold.setEnabled(true, in);
+    hold.holdable = [](glm::vec2 p) { return p.x < 500; };
+    auto feed = [&](K kind, float x) {
+        std::vector<PointerEvent> out;
+        hold.rewrite({kind, 0, {x, 10}}, out);
+        std::vector<std::pair<K, float>> kinds;
+        for (const auto& e : out) kinds.push_back({e.kind, e.position.x});
+        return kinds;
+    };
+    using Out = std::vector<std::pair<K, float>>;
+    EXPECT_EQ(feed(K::Down, 100), (Out{{K::Down, 100}}));
+    EXPECT_EQ(feed(K::Move, 120), (Out{{K::Move, 120}}));
+    EXPECT_EQ(feed(K::Up, 120), Out{}) << "the lifted finger keeps holding";
+    EXPECT_TRUE(hold.holding());
+    EXPECT_EQ(feed(K::Down, 300), (Out{{K::Up, 120}})) << "the next tap lets go where the hold was";
+    EXPECT_EQ(feed(K::Up, 300), Out{}) << "and is swallowed";
+    EXPECT_FALSE(hold.holding());
+
+    EXPECT_EQ(feed(K::Down, 700), (Out{{K::Down, 700}})) << "a button press is never a hold";
+    EXPECT_EQ(feed(K::Up, 700), (Out{{K::Up, 700}}));
+    EXPECT_FALSE(hold.holding());
+
+    feed(K::Down, 100);
+    feed(K::Up, 100);
+    EXPECT_EQ(feed(K::Down, 700), (Out{{K::Up, 100}, {K::Down, 700}})) << "a button while holding: let go, then click";
+    EXPECT_EQ(feed(K::Up, 700), (Out{{K::Up, 700}}));
 }

@@ -93,3 +93,90 @@ TEST_F(Scenes, ObjectsKeptAcrossLoadsMoveToTheNextScene) {
     EXPECT_EQ(scenes().activeScene()->find("Keeper"), ref.get());
     EXPECT_EQ(ref->getComponent<Ticker>()->frames, 2) << "its hooks keep running";
 }
+
+// The next level's file is parsed ahead, while the scene before it runs; what
+// the load builds is still what the file holds when it is asked for.
+TEST_F(Scenes, AFileParsedAheadAndChangedSinceLoadsAsItIsNow) {
+    // Start is active, so Level1 is being parsed; rewrite it with other objects.
+    assets.write("scenes/Level1.json", R"({"objects": [{"name": "Truck"}, {"name": "Trailer", "components": [{"type": "Ticker"}]}]})");
+    ASSERT_TRUE(scenes().loadScene(1));
+    rt.frames(1);
+    ASSERT_EQ(scenes().activeSceneName(), "Level1");
+    EXPECT_NE(rt.runtime().activeScene()->findByPath("Trailer"), nullptr);
+
+    // Level1 is active: Broken (index 2) is parsed ahead, and its fault is still reported on load.
+    EXPECT_FALSE(scenes().loadScene(2));
+    EXPECT_NE(scenes().lastError().find("Broken.json: object 'Truck' component 'Missing'"), std::string::npos) << scenes().lastError();
+    assets.write("scenes/Broken.json", "{\"objects\": [\n  {\"name\": \"T\",,}]}");
+    EXPECT_FALSE(scenes().loadScene(2));
+    EXPECT_NE(scenes().lastError().find("Broken.json: invalid JSON at line 2"), std::string::npos) << scenes().lastError();
+    EXPECT_EQ(scenes().activeSceneName(), "Level1") << "the scene that was running keeps running";
+}
+
+namespace {
+
+// Counts the creation hooks of its kind, so a test sees when a scene woke.
+int gAwoken = 0, gMade = 0;
+struct Wakes : Component {
+    Wakes() { ++gMade; }
+    void awake() override { ++gAwoken; }
+};
+
+// Level1 with many root objects: built ahead over several frames.
+class ScenesBuiltAhead : public ::testing::Test {
+protected:
+    ScenesBuiltAhead()
+        : assets(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+          rt([](ComponentRegistry& r) { r.add<Wakes>("Wakes"); }, assets.root()) {
+        gAwoken = gMade = 0;
+        assets.write("scenes/build.json", R"({"scenes": ["Start.json", "Level1.json"]})");
+        assets.write("scenes/Start.json", R"({"objects": []})");
+        std::string objects;
+        for (int i = 0; i < 40; ++i) objects += (i ? "," : "") + std::string(R"({"name": "Post )") + std::to_string(i) + R"(", "components": [{"type": "Wakes"}]})";
+        assets.write("scenes/Level1.json", "{\"objects\": [" + objects + ", {\"name\": \"Last\", \"children\": [{\"name\": \"Lamp\"}]}]}");
+        rt.runtime().loadBuildList();
+        scenes().loadScene(0);
+        scenes().activatePending();
+    }
+    SceneManager& scenes() { return rt.runtime().scenes(); }
+    void expectWholeLevel() {
+        ASSERT_EQ(scenes().activeSceneName(), "Level1");
+        Scene& s = *rt.runtime().activeScene();
+        EXPECT_EQ(s.objectCount(), 42u);
+        EXPECT_NE(s.findByPath("Last/Lamp"), nullptr);
+        EXPECT_EQ(gAwoken, 40) << "every creation hook ran once, at activation";
+    }
+    TempAssets assets;
+    TestRuntime rt;
+};
+
+}  // namespace
+
+TEST_F(ScenesBuiltAhead, TheNextLevelIsBuiltWhileThisOneRunsAndWakesOnlyWhenItLoads) {
+    rt.frames(100);
+    EXPECT_EQ(gMade, 0) << "the first frames of a level are left alone";
+    rt.frames(140);
+    EXPECT_EQ(gMade, 40) << "built ahead";
+    EXPECT_EQ(gAwoken, 0) << "but nothing of it runs before its load";
+    ASSERT_TRUE(scenes().loadScene(1));
+    rt.frames(1);
+    expectWholeLevel();
+    EXPECT_EQ(gMade, 40) << "the load used the scene built ahead";
+}
+
+TEST_F(ScenesBuiltAhead, ALoadAskedForWhileTheBuildAheadIsUnderWayGetsTheWholeScene) {
+    rt.frames(125);  // a few frames into the build ahead
+    ASSERT_TRUE(scenes().loadScene(1));
+    rt.frames(1);
+    expectWholeLevel();
+}
+
+TEST_F(ScenesBuiltAhead, AFileChangedAfterItWasBuiltAheadLoadsAsItIsNow) {
+    rt.frames(240);
+    assets.write("scenes/Level1.json", R"({"objects": [{"name": "Other", "components": [{"type": "Wakes"}]}]})");
+    ASSERT_TRUE(scenes().loadScene(1));
+    rt.frames(1);
+    ASSERT_EQ(scenes().activeSceneName(), "Level1");
+    EXPECT_EQ(rt.runtime().activeScene()->objectCount(), 1u);
+    EXPECT_EQ(gAwoken, 1);
+}

@@ -2,6 +2,8 @@
 // X server with Mesa's software renderer, checked in the PNG it writes.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "render/Png.h"
 #include "support/RunGame.h"
 #include "support/TempAssets.h"
@@ -144,4 +146,32 @@ TEST(Screenshot, TheGarageShowsTheMoneyAndOnlyTheTrucksAlreadyBought) {
     EXPECT_GT(redInShowroom("all-open", false), 2000);
     // After the first launch each truck costs 1000: none is on display yet.
     EXPECT_LT(redInShowroom("priced", true), 50);
+}
+
+// A phone may lose its GL context: every GL object is dropped with it and made
+// again. A run that does so mid-level shows the same frame as one that does not.
+TEST(Screenshot, RecreatingTheContextMidRunGivesTheSameFrame) {
+    testing_support::TempAssets files("context");
+    const auto script = files.write("drive.txt", "0.1 down 540 1400\n");
+    auto shoot = [&](const std::string& name, const std::string& extra) {
+        const auto png = files.root() / (name + ".png");
+        const auto run = runGame("--scene 1 --input '" + script.string() + "' --screenshot '" + png.string() + "' --at 0.6 --data-dir '" +
+                                     (files.root() / name).string() + "' " + extra,
+                                 kDisplay);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        engine::RgbaImage img;
+        std::string error;
+        EXPECT_TRUE(engine::readPng(png, img, error)) << error;
+        return std::make_pair(img, run.output);
+    };
+    const auto [plain, plainLog] = shoot("plain", "");
+    const auto [again, againLog] = shoot("again", "--recreate-context-at 0.3");
+    EXPECT_NE(againLog.find("a new context"), std::string::npos) << againLog;
+    ASSERT_EQ(plain.width, again.width);
+    ASSERT_EQ(plain.height, again.height);
+    std::set<uint32_t> shades;
+    for (size_t i = 0; i < plain.pixels.size(); i += 4 * 7)
+        shades.insert(plain.pixels[i] << 16 | plain.pixels[i + 1] << 8 | plain.pixels[i + 2]);
+    EXPECT_GT(shades.size(), 500u) << "a drawn level, not a blank frame";
+    EXPECT_TRUE(plain.pixels == again.pixels) << "the frame after the new context differs";
 }

@@ -22,6 +22,8 @@ public:
     Program& operator=(const Program&) = delete;
 
     void use() const { glUseProgram(id_); }
+    // After the context was lost: the program is gone with it, nothing to delete.
+    void forget() { id_ = 0; }
     GLint uniform(const char* name);
     void set(const char* name, float v) { glUniform1f(uniform(name), v); }
     void set(const char* name, int v) { glUniform1i(uniform(name), v); }

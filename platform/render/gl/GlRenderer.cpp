@@ -11,7 +11,6 @@
 #include "render/MeshRenderer.h"
 #include "render/Primitives.h"
 #include "render/RoadStrip.h"
-#include "render/gl/GlFrame.h"
 #include "scene/Scene.h"
 
 namespace engine {
@@ -26,7 +25,28 @@ const gl::ShaderSource& source(const char* name) {
 }  // namespace
 
 
-GlRenderer::GlRenderer(const std::filesystem::path& fontFile) {
+GlRenderer::GlRenderer(const std::filesystem::path& fontFile) : fontFile_(fontFile) { createGlObjects(); }
+
+GlRenderer::~GlRenderer() { deleteGlObjects(); }
+
+void GlRenderer::dropGlObjects(bool contextLost) {
+    if (contextLost) {
+        for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) p->forget();
+        if (texts_) texts_->forgetTextures();
+    } else {
+        deleteGlObjects();
+    }
+    for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) *p = gl::Program();
+    texts_.reset();
+    shapes_ = {};
+    decalQuad_ = {};
+    instanceBuffer_ = particleVao_ = particleCorners_ = particleBuffer_ = quadVao_ = quadBuffer_ = emptyVao_ = 0;
+    shadowFbo_ = shadowTexture_ = 0;
+}
+
+void GlRenderer::rebuildGlObjects() { createGlObjects(); }
+
+void GlRenderer::createGlObjects() {
     using gl::Program;
     const auto target = gl::currentTarget();
     lit_ = Program(source("lit"), target);
@@ -35,7 +55,7 @@ GlRenderer::GlRenderer(const std::filesystem::path& fontFile) {
     particle_ = Program(source("particle"), target);
     text_ = Program(source("text"), target);
     ui_ = Program(source("ui"), target);
-    texts_ = std::make_unique<gl::TextCache>(fontFile);
+    texts_ = std::make_unique<gl::TextCache>(fontFile_);
 
     glGenBuffers(1, &instanceBuffer_);
     auto makeMesh = [&](const std::vector<MeshVertex>& verts) {
@@ -74,10 +94,10 @@ GlRenderer::GlRenderer(const std::filesystem::path& fontFile) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(DrawParticle), reinterpret_cast<void*>(0));
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(sizeof(glm::vec4)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DrawParticle), reinterpret_cast<void*>(sizeof(glm::vec4)));
     glVertexAttribDivisor(2, 1);
 
     const float unit[] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -110,7 +130,9 @@ GlRenderer::GlRenderer(const std::filesystem::path& fontFile) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-GlRenderer::~GlRenderer() {
+void GlRenderer::deleteGlObjects() {
+    for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) *p = gl::Program();
+    texts_.reset();
     for (Mesh* m : {&shapes_[0], &shapes_[1], &shapes_[2], &shapes_[3], &shapes_[4], &decalQuad_}) {
         glDeleteVertexArrays(1, &m->vao);
         glDeleteBuffers(1, &m->vbo);
@@ -123,101 +145,51 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &shadowTexture_);
 }
 
-void GlRenderer::drawInstanced(const Mesh& mesh, const std::vector<Instance>& instances) {
+void GlRenderer::drawInstanced(const Mesh& mesh, const std::vector<DrawInstance>& instances) {
     if (instances.empty()) return;
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance)), instances.data(), GL_STREAM_DRAW);
     for (int i = 0; i < 4; ++i)
-        glVertexAttribPointer(static_cast<GLuint>(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        glVertexAttribPointer(static_cast<GLuint>(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
                               reinterpret_cast<void*>(sizeof(glm::vec4) * static_cast<size_t>(i)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, params)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), reinterpret_cast<void*>(offsetof(DrawInstance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), reinterpret_cast<void*>(offsetof(DrawInstance, params)));
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(instances.size()));
     ++stats_.drawCalls;
     stats_.triangles += mesh.vertexCount / 3 * static_cast<int>(instances.size());
 }
 
 void GlRenderer::render(Scene& scene) {
+    gatherDrawList(scene, list_);
+    for (const auto& gather : gatherers_) gather(scene, list_);
+    draw(list_, scene.runtime().input().screenSize());
+}
+
+void GlRenderer::draw(const DrawList& f, glm::vec2 screen) {
     stats_ = {};
-    const glm::vec2 screen = scene.runtime().input().screenSize();
+    stats_.objects = f.meshRenderers;
     viewport_ = glm::ivec2(screen);
-    Frame f;
-    if (const Environment* env = scene.findObjectOfType<Environment>()) f.env = env->settings;
-    f.camera = Camera::main(scene);
-
-    if (f.camera) {
-        const Transform& ct = f.camera->transform();
-        f.cameraPos = ct.position();
-        f.cameraRight = ct.right();
-        f.cameraUp = ct.up();
-        f.view = f.camera->viewMatrix();
-        f.proj = f.camera->projectionMatrix();
-        f.viewProj = f.proj * f.view;
-
-        if (const DirectionalLight* light = scene.findObjectOfType<DirectionalLight>(); light && light->enabled()) {
-            f.lightDir = -light->transform().forward();
-            f.lightColor = glm::vec3(light->color) * light->intensity;
-            f.shadows = light->shadows;
-            f.shadowDistance = light->shadowDistance;
-        }
-
-        for (const MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
-            if (!r->enabled()) continue;
-            const Instance inst{r->modelMatrix(), r->color(), {r->unlit ? 1.0f : 0.0f, 0, 0, 0}};
-            const auto s = static_cast<size_t>(r->shape);
-            f.instances[s].push_back(inst);
-            if (r->castShadows) f.casters[s].push_back(inst);
-            ++stats_.objects;
-        }
-        // Roads receive shadows but cast none: they lie on the ground.
-        for (RoadStrip* road : scene.findObjectsOfType<RoadStrip>()) {
-            if (!road->enabled()) continue;
-            for (const RoadStrip::Piece& p : road->pieces())
-                f.instances[static_cast<size_t>(PrimitiveShape::Box)].push_back({p.model, p.color, {0, 0, 0, 0}});
-        }
-        if (f.env.groundColor.a > 0) {
-            // An endless ground: a plane under the camera reaching past the fog.
-            const float extent = std::max(f.camera->farClipPlane, f.env.fogEnd) * 2;
-            const glm::vec3 at(std::round(f.cameraPos.x), f.env.groundHeight, std::round(f.cameraPos.z));
-            glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(extent, 1, extent));
-            f.instances[static_cast<size_t>(PrimitiveShape::Plane)].insert(
-                f.instances[static_cast<size_t>(PrimitiveShape::Plane)].begin(), Instance{m, f.env.groundColor, {0, 0, 0, 0}});
-        }
-        for (const Decal* d : scene.findObjectsOfType<Decal>())
-            if (d->enabled()) f.decals.push_back({d->transform().localToWorld(), d->color(), {0, d->round ? 2.0f : 1.0f, 0, 0}});
-        for (const ParticleSystem* ps : scene.findObjectsOfType<ParticleSystem>()) {
-            if (!ps->enabled()) continue;
-            const auto& m = ps->mainModule;
-            for (const Particle& p : ps->particles()) {
-                const float age = 1.0f - glm::clamp(p.remainingLifetime / p.startLifetime, 0.0f, 1.0f);
-                f.particles.push_back({glm::vec4(p.position, p.size), glm::mix(m.startColor, m.endColor, age)});
-            }
-        }
-        for (const TextLabel3D* l : scene.findObjectsOfType<TextLabel3D>())
-            if (l->enabled() && !l->text().empty()) f.labels.push_back(l);
-    }
-
-    if (f.camera && f.shadows) shadowPass(f);
+    if (f.hasCamera && f.shadows) shadowPass(f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, viewport_.x, viewport_.y);
     glDepthMask(GL_TRUE);
     glClearColor(f.env.fogColor.r, f.env.fogColor.g, f.env.fogColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (f.camera) {
+    if (f.hasCamera) {
         worldPass(f);
         labelPass(f);
     }
-    uiPass(scene, screen);
+    uiPass(f, screen);
     texts_->endFrame();
     glBindVertexArray(0);
 }
 
-void GlRenderer::shadowPass(Frame& f) {
+void GlRenderer::shadowPass(const DrawList& f) {
     const float radius = f.shadowDistance * 0.5f;
     const glm::vec3 toLight = glm::normalize(f.lightDir);
-    glm::vec3 focus = f.cameraPos + f.camera->transform().forward() * radius * 0.8f;
+    glm::vec3 focus = f.cameraPos + f.cameraForward * radius * 0.8f;
     const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 view = glm::lookAtLH(focus + toLight * radius * 2.0f, focus, up);
     // Move the focus in whole texels so shadow edges do not crawl as the camera moves.
@@ -226,7 +198,7 @@ void GlRenderer::shadowPass(Frame& f) {
     const glm::vec2 snapped = glm::floor(glm::vec2(fv) / texel) * texel;
     view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(fv), 0)) * view;
     const glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
-    f.lightViewProj = proj * view;
+    lightViewProj_ = proj * view;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -239,12 +211,12 @@ void GlRenderer::shadowPass(Frame& f) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     shadow_.use();
-    shadow_.set("uLightViewProj", f.lightViewProj);
-    for (size_t s = 0; s < 5; ++s) drawInstanced(shapes_[s], f.casters[s]);
+    shadow_.set("uLightViewProj", lightViewProj_);
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) drawInstanced(shapes_[s], f.casters[s]);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::worldPass(Frame& f) {
+void GlRenderer::worldPass(const DrawList& f) {
     // Sky first, behind everything.
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -268,7 +240,7 @@ void GlRenderer::worldPass(Frame& f) {
 
     lit_.use();
     lit_.set("uViewProj", f.viewProj);
-    lit_.set("uLightViewProj", f.lightViewProj);
+    lit_.set("uLightViewProj", lightViewProj_);
     lit_.set("uLightDir", glm::normalize(f.lightDir));
     lit_.set("uLightColor", f.lightColor);
     lit_.set("uAmbient", glm::vec3(f.env.ambient));
@@ -281,7 +253,23 @@ void GlRenderer::worldPass(Frame& f) {
     lit_.set("uShadowMap", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    for (size_t s = 0; s < 5; ++s) drawInstanced(shapes_[s], f.instances[s]);
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) drawInstanced(shapes_[s], f.meshes[s]);
+    if (!f.lines.empty()) {
+        // Lines are thin unlit beams: the box mesh serves, no shader of their own.
+        lineBeams_.clear();
+        for (const DrawLine& l : f.lines) {
+            const glm::vec3 d = l.to - l.from;
+            const float length = glm::length(d);
+            if (length < 1e-4f) continue;
+            const glm::vec3 z = d / length;
+            const glm::vec3 x = glm::normalize(std::abs(z.y) > 0.99f ? glm::cross(glm::vec3(1, 0, 0), z) : glm::cross(glm::vec3(0, 1, 0), z));
+            const glm::vec3 y = glm::cross(z, x);
+            constexpr float kWidth = 0.12f;
+            const glm::mat4 m(glm::vec4(x * kWidth, 0), glm::vec4(y * kWidth, 0), glm::vec4(d, 0), glm::vec4((l.from + l.to) * 0.5f, 1));
+            lineBeams_.push_back({m, l.color, {1, 0, 0, 0}});
+        }
+        drawInstanced(shapes_[static_cast<size_t>(PrimitiveShape::Box)], lineBeams_);
+    }
 
     // Decals and particles blend over the world without hiding each other.
     glEnable(GL_BLEND);
@@ -303,7 +291,7 @@ void GlRenderer::worldPass(Frame& f) {
         particle_.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
         glBindVertexArray(particleVao_);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.particles.size() * sizeof(ParticleInstance)), f.particles.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.particles.size() * sizeof(DrawParticle)), f.particles.data(),
                      GL_STREAM_DRAW);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(f.particles.size()));
         ++stats_.drawCalls;

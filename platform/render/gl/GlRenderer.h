@@ -1,15 +1,20 @@
 #pragma once
-// Draws a scene with OpenGL 3.3 core or OpenGL ES 3.0: the sky gradient, the
-// shadowed and fogged low-poly world, ground decals, particles, text labels
-// facing the camera and, on top, the user-interface canvases. It joins the
-// frame as the render stage; the GL context must be current.
+// Draws a frame's draw list (render/DrawList.h) with OpenGL 3.3 core or
+// OpenGL ES 3.0: the sky gradient, the shadowed and fogged low-poly world,
+// ground decals, particles, text labels facing the camera, lines and, on top,
+// the user-interface canvases. It joins the frame as the render stage: it
+// gathers the scene's list, lets its gatherers add to it, and draws it. The GL
+// context must be current.
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include "render/DrawList.h"
 
 #include "render/gl/GlProgram.h"
 #include "render/gl/TextCache.h"
@@ -37,35 +42,39 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     void render(Scene& scene) override;
+    void draw(const DrawList& list, glm::vec2 screen);
     const RenderStats& lastFrame() const { return stats_; }
+    const DrawList& lastList() const { return list_; }
+    // Adds to every frame's list after the scene's own (the debug overlay).
+    void addGatherer(std::function<void(Scene&, DrawList&)> gather) { gatherers_.push_back(std::move(gather)); }
+
+    // Losing the GL context (a phone going to the background): every buffer,
+    // texture and program goes, and is made again on the new context. With
+    // `contextLost` the old objects are forgotten, as they died with it;
+    // otherwise they are deleted on the current context first.
+    void dropGlObjects(bool contextLost = false);
+    void rebuildGlObjects();
 
     // The frame just drawn, before it is shown: RGBA rows from the top.
     std::vector<uint8_t> readPixels(int& width, int& height) const;
 
 private:
-    struct Instance {
-        glm::mat4 model;
-        glm::vec4 color;
-        glm::vec4 params;  // x: unlit, y: decal shape
-    };
-    struct ParticleInstance {
-        glm::vec4 centerSize;
-        glm::vec4 color;
-    };
     struct Mesh {
         GLuint vao = 0, vbo = 0;
         GLsizei vertexCount = 0;
     };
-    struct Frame;
 
-    void drawInstanced(const Mesh& mesh, const std::vector<Instance>& instances);
-    void shadowPass(Frame& f);
-    void worldPass(Frame& f);
-    void labelPass(Frame& f);
-    void uiPass(Scene& scene, glm::vec2 screen);
-    void drawCanvasTree(const Transform& t, const glm::mat4& ortho);
+    void drawInstanced(const Mesh& mesh, const std::vector<DrawInstance>& instances);
+    void shadowPass(const DrawList& f);
+    void worldPass(const DrawList& f);
+    void labelPass(const DrawList& f);
+    void uiPass(const DrawList& f, glm::vec2 screen);
     void drawQuad(gl::Program& p, const glm::mat4& viewProj, glm::vec3 origin, glm::vec3 axisX, glm::vec3 axisY);
 
+    void createGlObjects();
+    void deleteGlObjects();
+
+    std::filesystem::path fontFile_;
     gl::Program lit_, shadow_, sky_, particle_, text_, ui_;
     std::array<Mesh, 5> shapes_{};
     Mesh decalQuad_;
@@ -77,6 +86,10 @@ private:
     std::unique_ptr<gl::TextCache> texts_;
     RenderStats stats_;
     glm::ivec2 viewport_{0};
+    DrawList list_;
+    std::vector<std::function<void(Scene&, DrawList&)>> gatherers_;
+    std::vector<DrawInstance> lineBeams_;
+    glm::mat4 lightViewProj_{1};
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "assets/AssetFile.h"
+
 namespace engine::gl {
 namespace {
 
@@ -38,7 +40,7 @@ TextCache::~TextCache() {
 TTF_Font* TextCache::font(int pixelSize) {
     auto it = fonts_.find(pixelSize);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    TTF_Font* f = TTF_OpenFontRW(assets::open(fontFile_), 1, pixelSize);
     if (f) fonts_[pixelSize] = f;
     return f;
 }

@@ -32,6 +32,8 @@ public:
     const TextTexture* get(const std::string& text, int pixelSize);
     // Frees textures not used in the last couple of seconds.
     void endFrame();
+    // After the context was lost: the textures are gone with it, nothing to delete.
+    void forgetTextures() { textures_.clear(); }
     size_t size() const { return textures_.size(); }
 
 private:

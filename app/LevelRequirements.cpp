@@ -1,0 +1,66 @@
+#include "LevelRequirements.h"
+
+#include "core/GameManager.h"
+#include "core/PlayerController.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
+#include "driving/CameraSwitcher.h"
+#include "driving/CarController.h"
+#include "driving/PathFollower.h"
+#include "hazards/FinishCol.h"
+#include "levels/LevelSpawner.h"
+#include "levels/LoadScene.h"
+#include "physics/CharacterController.h"
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
+#include "scene/Scene.h"
+
+namespace app {
+
+namespace {
+
+template <class T>
+void exactlyOne(engine::Scene& scene, const char* what, std::vector<std::string>& errors) {
+    const size_t n = scene.findObjectsOfType<T>().size();
+    if (n != 1) errors.push_back("needs one " + std::string(what) + ", has " + std::to_string(n));
+}
+
+}  // namespace
+
+std::vector<std::string> levelRequirementErrors(engine::Scene& scene) {
+    std::vector<std::string> errors;
+    const auto players = scene.findObjectsOfType<game::PlayerController>();
+    if (players.size() != 1) {
+        errors.push_back("needs one truck with a PlayerController, has " + std::to_string(players.size()));
+    } else {
+        engine::GameObject& truck = players[0]->gameObject();
+        const auto* follower = truck.getComponent<game::PathFollower>();
+        if (!follower || !follower->pathSource) errors.push_back("the truck needs a PathFollower on a route");
+        if (!truck.getComponent<game::CarController>()) errors.push_back("the truck needs a CarController");
+        if (!truck.getComponent<engine::Rigidbody>()) errors.push_back("the truck needs a Rigidbody");
+        if (!truck.getComponentInChildren<engine::CharacterController>()) errors.push_back("the truck needs a CharacterController");
+        bool tagged = false;
+        for (const engine::Collider* c : truck.getComponentsInChildren<engine::Collider>())
+            tagged = tagged || c->gameObject().tag() == "Truck";
+        if (!tagged) errors.push_back("the truck needs a collider tagged \"Truck\"");
+    }
+    exactlyOne<game::GameManager>(scene, "GameManager", errors);
+    exactlyOne<game::ScoreManager>(scene, "ScoreManager", errors);
+    exactlyOne<game::SoundManager>(scene, "SoundManager", errors);
+    exactlyOne<game::LoadScene>(scene, "LoadScene", errors);
+    exactlyOne<game::CameraSwitcher>(scene, "CameraSwitcher", errors);
+    exactlyOne<game::LevelSpawner>(scene, "LevelSpawner", errors);
+    exactlyOne<game::FinishCol>(scene, "finish line (FinishCol)", errors);
+
+    const auto companions = scene.findGameObjectsWithTag("FollowBox");
+    if (companions.size() != 1) {
+        errors.push_back("needs one companion tagged \"FollowBox\", has " + std::to_string(companions.size()));
+    } else {
+        const auto* follower = companions[0]->getComponent<game::PathFollower2>();
+        if (!follower || !follower->pathSource || !companions[0]->getComponent<game::FollowBox>())
+            errors.push_back("the companion needs a FollowBox and a PathFollower2 on a route");
+    }
+    return errors;
+}
+
+}  // namespace app

@@ -1,0 +1,116 @@
+#include "levels/Scatter.h"
+
+#include <cmath>
+
+#include "hazards/Train.h"
+#include "physics/Collider.h"
+#include "random/Random.h"
+#include "render/MeshRenderer.h"
+#include "render/RoadStrip.h"
+#include "scene/GameObject.h"
+#include "scene/Scene.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kRailClearance = 8;  // from a railway's centre line
+constexpr int kTries = 8;            // draws for one piece before the spot is given up
+constexpr float kMaxDensity = 50;
+
+struct Road {
+    engine::SplinePath* path;
+    float clear;  // half the road's width and its shoulder
+};
+
+struct Land {
+    std::vector<Road> roads;
+    std::vector<std::pair<glm::vec3, glm::vec3>> rails;  // a point and the direction
+    std::vector<glm::vec3> features;
+    std::vector<glm::vec3> scenery;
+};
+
+glm::vec2 flat(glm::vec3 p) { return {p.x, p.z}; }
+
+bool seenOrHit(const engine::GameObject& o) {
+    return o.getComponentInChildren<engine::MeshRenderer>(true) || o.getComponentInChildren<engine::Collider>(true);
+}
+
+Land survey(engine::Scene& scene, const engine::GameObject& own) {
+    Land land;
+    for (engine::RoadStrip* strip : scene.findObjectsOfType<engine::RoadStrip>()) {
+        engine::SplinePath* path = strip->route ? strip->route.get() : strip->gameObject().getComponent<engine::SplinePath>();
+        if (path) land.roads.push_back({path, strip->width * 0.5f + strip->shoulderWidth});
+    }
+    for (TrainPoint* rail : scene.findObjectsOfType<TrainPoint>())
+        land.rails.push_back({rail->transform().position(), rail->transform().rotation() * glm::vec3(1, 0, 0)});
+    for (engine::GameObject* o : scene.rootObjects()) {
+        if (o == &own || o->tag() == "Ground" || o->getComponent<engine::RoadStrip>()) continue;
+        if (seenOrHit(*o)) land.features.push_back(o->transform().position());
+    }
+    return land;
+}
+
+bool free(const Land& land, glm::vec3 p, const Scatter& s) {
+    for (const Road& road : land.roads) {
+        const glm::vec3 at = road.path->pointAtDistance(road.path->closestDistance(p), engine::EndOfPath::Stop);
+        if (glm::distance(flat(p), flat(at)) < road.clear + s.near) return false;
+    }
+    for (const auto& [point, direction] : land.rails) {
+        const glm::vec2 d = glm::normalize(flat(direction));
+        const glm::vec2 off = flat(p) - flat(point);
+        if (std::abs(off.x * d.y - off.y * d.x) < kRailClearance) return false;
+    }
+    for (glm::vec3 f : land.features)
+        if (glm::distance(flat(p), flat(f)) < s.clearance) return false;
+    for (glm::vec3 q : land.scenery)
+        if (glm::distance(flat(p), flat(q)) < s.spacing) return false;
+    return true;
+}
+
+}  // namespace
+
+void Scatter::validate() const {
+    if (!route) throw engine::FieldError("route", "needs the route to scatter along");
+    if (palette.empty()) throw engine::FieldError("palette", "needs at least one template");
+    for (const engine::PrefabRef& p : palette)
+        if (!p) throw engine::FieldError("palette", "names no template");
+    if (!(density > 0 && density <= kMaxDensity)) throw engine::FieldError("density", "must be above 0 and at most 50 pieces per 100 units");
+    if (near < 0) throw engine::FieldError("near", "must not be negative");
+    if (far <= near) throw engine::FieldError("far", "must be more than near");
+    if (clearance < 0) throw engine::FieldError("clearance", "must not be negative");
+    if (spacing < 0) throw engine::FieldError("spacing", "must not be negative");
+    if (!(minScale > 0 && maxScale >= minScale)) throw engine::FieldError("maxScale", "the scales must be above 0, minScale at most maxScale");
+}
+
+void Scatter::awake() {
+    engine::SplinePath& path = *route;
+    const float length = path.length();
+    if (length <= 0) return;
+    Land land = survey(scene(), gameObject());
+    engine::Random random(static_cast<uint64_t>(seed));
+    const int count = static_cast<int>(std::lround(length / 100.0f * density));
+    const float roadClear = land.roads.empty() ? 0 : land.roads.front().clear;
+    for (int i = 0; i < count; ++i) {
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            // Spread evenly along the route, with a jitter so no rows show.
+            const float d = (static_cast<float>(i) + random.value()) * length / static_cast<float>(count);
+            const float side = (random.value() < 0.5f ? -1.0f : 1.0f) * (roadClear + random.range(near, far));
+            const glm::quat facing = path.rotationAtDistance(d, engine::EndOfPath::Stop);
+            const glm::vec3 at = path.pointAtDistance(d, engine::EndOfPath::Stop) + facing * glm::vec3(side, 0, 0);
+            const size_t pick = static_cast<size_t>(random.range(0, static_cast<int>(palette.size())));
+            const float yaw = (side < 0 ? 90.0f : -90.0f) + random.range(-20.0f, 20.0f);  // fronts face the road
+            const float scale = random.range(minScale, maxScale);
+            if (!free(land, at, *this)) continue;
+            engine::GameObject* copy =
+                engine::instantiate(scene(), *palette[pick], glm::vec3(at.x, 0, at.z), facing * engine::Transform::fromEuler({0, yaw, 0}), &transform());
+            if (!copy) break;
+            copy->transform().setLocalScale(copy->transform().localScale() * scale);
+            land.scenery.push_back(at);
+            ++placed_;
+            break;
+        }
+    }
+}
+
+}  // namespace game

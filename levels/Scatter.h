@@ -1,0 +1,48 @@
+#pragma once
+// Scenery along a route, scattered when the level loads: trees, rocks,
+// houses drawn from a palette of templates, `density` of them per 100 units
+// of route, between `near` and `far` units from the road's edge on either
+// side. Nothing lands on a road (the route, the road behind the start, cross
+// roads), on a railway, within `clearance` of a placed feature (any root
+// object that can be seen or hit: radars, stores, spawners, windmills…) or
+// within `spacing` of another piece of scenery.
+//
+// The numbers come from the component's own seed, not the scene's source:
+// a level looks the same in every run, whatever `--seed` the run was given.
+#include <vector>
+
+#include "path/SplinePath.h"
+#include "scene/Component.h"
+#include "scene/Prefab.h"
+#include "scene/Registry.h"
+
+namespace game {
+
+class Scatter : public engine::Component {
+public:
+    engine::Ref<engine::SplinePath> route;
+    int seed = 1;
+    float density = 6;  // pieces per 100 units of route
+    std::vector<engine::PrefabRef> palette;  // a template named twice is drawn twice as often
+    float near = 6;       // from the road's edge
+    float far = 30;
+    float clearance = 12;  // from every placed feature
+    float spacing = 5;     // between two pieces of scenery
+    float minScale = 0.85f, maxScale = 1.25f;
+
+    void awake() override;
+    void validate() const;
+    // How many pieces were placed (fewer than asked where the land is taken).
+    size_t placed() const { return placed_; }
+
+    static void fields(engine::FieldList<Scatter>& f) {
+        f("route", &Scatter::route)("seed", &Scatter::seed)("density", &Scatter::density)("palette", &Scatter::palette)(
+            "near", &Scatter::near)("far", &Scatter::far)("clearance", &Scatter::clearance)("spacing", &Scatter::spacing)(
+            "minScale", &Scatter::minScale)("maxScale", &Scatter::maxScale);
+    }
+
+private:
+    size_t placed_ = 0;
+};
+
+}  // namespace game
