@@ -3,6 +3,12 @@
 // the background with held activation. The build list is
 // assets/scenes/build.json: build index N is the file at index N; a scene's
 // name is its file name without the extension.
+//
+// So that changing level costs the frame little, the active scene's file and
+// the next build index's are parsed on a worker as soon as a scene starts,
+// and two seconds in the next build index is built, a few root objects a
+// frame, into a scene that is not awoken; loading that index then only
+// activates it. A scene still being built never runs.
 #include <filesystem>
 #include <future>
 #include <map>
