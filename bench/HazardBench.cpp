@@ -37,6 +37,7 @@ std::unique_ptr<app::Game> openLevel1(const std::filesystem::path& data) {
     app::Options o;
     o.headless = true;
     o.dataDir = data;
+    o.assets = TRUCKGAME_PACKAGED_DIR;  // the bench lives beside the game, not in its folder
     auto game = app::makeGame(o);
     auto& scenes = game->runtime->scenes();
     if (!scenes.loadScene(1)) throw std::runtime_error(scenes.lastError());
