@@ -62,7 +62,7 @@ void DebugOverlay::readouts(engine::Scene& scene) {
 }
 
 void DebugOverlay::world(engine::Scene& scene, engine::DrawList& list) {
-    for (const engine::Collider* c : scene.findObjectsOfType<engine::Collider>()) {
+    for (const engine::Collider* c : scene.objectsOfType<engine::Collider>()) {
         if (!c->enabled() || !c->isTrigger()) continue;
         if (const auto* box = dynamic_cast<const engine::BoxCollider*>(c))
             boxEdges(c->transform(), box->center(), box->size() * 0.5f, list);

@@ -130,7 +130,7 @@ bool HazardWatch::mustBrake(const game::PathFollower& truck) {
     };
     auto near = [&](const engine::GameObject& o) { return glm::distance(flat(o.transform().position()), flat(here)) < kWatchRadius; };
 
-    for (const game::EnvCar* car : scene.findObjectsOfType<game::EnvCar>()) {
+    for (const game::EnvCar* car : scene.objectsOfType<game::EnvCar>()) {
         const engine::GameObject& o = car->gameObject();
         if (!car->isAct || !o.getComponent<game::Obstacle>() || !near(o)) continue;
         if (const auto* train = o.getComponent<game::Train>()) {
@@ -152,7 +152,7 @@ bool HazardWatch::mustBrake(const game::PathFollower& truck) {
     }
 
     // Pedestrians walking, or about to: their crosswalk is armed and their slot's key is free.
-    for (const game::CrossWalkBase* walk : scene.findObjectsOfType<game::CrossWalkBase>()) {
+    for (const game::CrossWalkBase* walk : scene.objectsOfType<game::CrossWalkBase>()) {
         for (size_t i = 0; i < walk->Humans.size() && i < game::CrossWalkBase::kSlots; ++i) {
             const engine::GameObject* o = walk->Humans[i].get();
             const auto* human = o && o->activeInHierarchy() ? o->getComponent<game::Human>() : nullptr;

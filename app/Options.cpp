@@ -45,6 +45,7 @@ Playing by script, in either mode:
   --input FILE          scripted touches, one event a line:
                         <seconds> down|move|up <x> <y>  (pixels of a 1080x1920
                         portrait screen, origin top-left)
+                        or <seconds> press Escape|Back|F3|F12|Space|Enter
   --autopilot           play as a careful player: tap start, hold to drive, lift
                         before a radar that the speed would break and for
                         pedestrians, crossing traffic and trains, press the

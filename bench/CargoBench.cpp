@@ -63,6 +63,7 @@ void BM_UnloadingAFullStackInLevelOne(benchmark::State& state) {
         app::Options o;
         o.headless = true;
         o.dataDir = data;
+        o.assets = TRUCKGAME_PACKAGED_DIR;
         auto game = app::makeGame(o);
         Runtime& runtime = *game->runtime;
         runtime.scenes().loadScene(1);

@@ -22,6 +22,7 @@ void BM_GarageFrame(benchmark::State& state) {
         app::Options o;
         o.headless = true;
         o.dataDir = data;
+        o.assets = TRUCKGAME_PACKAGED_DIR;
         auto game = app::makeGame(o);
         std::string error;
         if (!app::loadFirstScene(*game, o, error)) {

@@ -1,12 +1,14 @@
 // Level 1 headless, frame by frame, as shipped and with a heavy road: an armed
 // crosswalk (four new timed sequences every frame, about 336 alive) and two
 // spawners with a hundred vehicles sliding across the map. Reports the mean
-// and 99th percentile frame and the heap allocations of frames that spawn
-// nothing.
+// and 99th percentile frame, in the frame thread's CPU time (on a busy machine
+// the wall clock also counts the time the thread waited for a core), and the
+// heap allocations of frames that spawn nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <numeric>
 #include <unistd.h>
@@ -25,6 +27,12 @@ constexpr int kWarmUpFrames = 240;
 constexpr int kVehicles = 100;
 constexpr float kFrame = 1.0f / 60;
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 std::unique_ptr<app::Game> openLevel1(const std::filesystem::path& data) {
     app::Options o;
     o.headless = true;
@@ -41,12 +49,15 @@ engine::GameObject* place(app::Game& game, const char* prefab, glm::vec3 at) {
     return loader.instantiate(*game.runtime->activeScene(), *loader.prefab(prefab), at, std::nullopt, nullptr);
 }
 
-// Far from the route: an armed crosswalk, a spawner at one point and one at three,
+// Far from the route: a spawner at one point and one at three,
 // each sending vehicles along -x towards a despawn trigger a long way off, and
 // the hundred vehicles already on their way.
-void addHeavyRoad(app::Game& game) {
+void addArmedCrosswalk(app::Game& game) {
     engine::GameObject* crossing = place(game, "Crosswalk", {3000, 0, 3000});
     crossing->transform().find("Approach")->gameObject().getComponent<game::CrossWalkCol>()->isAct = true;
+}
+
+void addTraffic(app::Game& game) {
     place(game, "CarSpawner", {3000, 0, 3100});
     place(game, "CarSpawner3Way", {3000, 0, 3200});
     for (float z : {3100.0f, 3200.0f, 3225.0f, 3250.0f}) place(game, "CarExit", {-3000, 0, z});
@@ -59,34 +70,51 @@ void addHeavyRoad(app::Game& game) {
 
 void BM_Level1Frame(benchmark::State& state) {
     engine::log::setQuiet(true);
-    const bool heavy = state.range(0) != 0;
+    const int64_t load = state.range(0);  // 0 level 1 as shipped, 1 the heavy road, 2 its crosswalk, 3 its traffic
     const auto data = std::filesystem::temp_directory_path() / ("truckgame-bench-hazards-" + std::to_string(::getpid()));
     {
         auto game = openLevel1(data);
-        if (heavy) addHeavyRoad(*game);
+        if (load == 1 || load == 2) addArmedCrosswalk(*game);
+        if (load == 1 || load == 3) addTraffic(*game);
         engine::Runtime& rt = *game->runtime;
         for (int i = 0; i < kWarmUpFrames; ++i) rt.frame(kFrame);
 
         engine::Scene& scene = *rt.activeScene();
-        std::vector<double> ms;
+        std::vector<double> ms, quietMs, spawnMs;
         ms.reserve(static_cast<size_t>(state.max_iterations));
+        quietMs.reserve(static_cast<size_t>(state.max_iterations));
+        spawnMs.reserve(static_cast<size_t>(state.max_iterations));
         size_t quietFrames = 0, quietAllocations = 0;
         for (auto _ : state) {
             const size_t objects = scene.objectCount();
             const size_t allocations = bench::allocationCount();
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadCpuMs();
             rt.frame(kFrame);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            state.SetIterationTime(seconds);
-            ms.push_back(seconds * 1000);
+            const double cpu = threadCpuMs() - cpuStart;
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            ms.push_back(cpu);
             if (scene.objectCount() == objects) {  // nothing was spawned or despawned
                 ++quietFrames;
                 quietAllocations += bench::allocationCount() - allocations;
+                quietMs.push_back(cpu);
+            } else {
+                spawnMs.push_back(cpu);
             }
         }
-        std::sort(ms.begin(), ms.end());
-        state.counters["mean_ms"] = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(ms.size())))];
+        auto p99 = [](std::vector<double>& v) {
+            if (v.empty()) return 0.0;
+            std::sort(v.begin(), v.end());
+            return v[std::min(v.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(v.size())))];
+        };
+        auto mean = [](const std::vector<double>& v) {
+            return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+        };
+        state.counters["cpu_mean_ms"] = mean(ms);
+        state.counters["cpu_p99_ms"] = p99(ms);
+        state.counters["quiet_cpu_p99_ms"] = p99(quietMs);  // frames that spawn or despawn nothing
+        state.counters["spawn_cpu_mean_ms"] = mean(spawnMs);
+        state.counters["spawn_frames"] = static_cast<double>(spawnMs.size());
         state.counters["vehicles"] = static_cast<double>(scene.findObjectsOfType<game::EnvCar>().size());
         state.counters["sequences"] = static_cast<double>(scene.sequences().liveCount());
         state.counters["allocs_per_quiet_frame"] =
@@ -97,6 +125,6 @@ void BM_Level1Frame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Level1Frame)->Arg(0)->Arg(1)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level1Frame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

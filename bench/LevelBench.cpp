@@ -14,6 +14,7 @@
 #include "Options.h"
 #include "PlayInput.h"
 #include "log/Log.h"
+#include "render/DrawList.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct PlayedLevel {
         options.autopilot = true;
         options.scene = level;
         options.dataDir = data;
+        options.assets = TRUCKGAME_PACKAGED_DIR;
         game = app::makeGame(options);
         std::string error;
         if (!app::attachPlayInput(*game->runtime, options, play, error) || !app::loadFirstScene(*game, options, error))
@@ -75,6 +77,26 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
     timingCounters(state, ms);
 }
 BENCHMARK(BM_SteadyLevelFrame)->Arg(1)->Arg(2)->Arg(3)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// Gathering the draw list of a steady level frame, as the renderer does every
+// frame: its time, and its heap allocations once the lists have grown.
+void BM_GatherDrawList(benchmark::State& state) {
+    PlayedLevel level(1);
+    for (int i = 0; i < kWarmUpFrames; ++i) level.frame();
+    engine::DrawList list;
+    engine::gatherDrawList(*level.game->runtime->activeScene(), list);
+    size_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        const size_t before = bench::allocationCount();
+        engine::gatherDrawList(*level.game->runtime->activeScene(), list);
+        allocations += bench::allocationCount() - before;
+        ++frames;
+    }
+    state.counters["allocs/gather"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["meshes"] = static_cast<double>(list.meshRenderers);
+    state.counters["ui"] = static_cast<double>(list.ui.size());
+}
+BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);
 
 // Plays level 1 to its end and times the frame that activates level 2.
 void BM_LevelChangeFrame(benchmark::State& state) {

@@ -20,7 +20,7 @@ void BM_LevelOneFrameWhileDriving(benchmark::State& state) {
     engine::GlRenderer renderer(TRUCKGAME_FONT_FILE);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "truckgame-bench-level";
     std::filesystem::remove_all(data);
-    app::Options options = app::parseOptions({"--scene", "1", "--data-dir", data.string()});
+    app::Options options = app::parseOptions({"--scene", "1", "--data-dir", data.string(), "--assets", TRUCKGAME_PACKAGED_DIR});
     auto game = app::makeGame(options);
     engine::Runtime& rt = *game->runtime;
     rt.addStage(renderer);

@@ -43,7 +43,7 @@ void gatherWorld(Scene& scene, const Camera& camera, DrawList& f) {
         const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(extent, 1, extent));
         planes.push_back({m, f.env.groundColor, {0, 0, 0, 0}});
     }
-    for (const MeshRenderer* r : scene.findObjectsOfType<MeshRenderer>()) {
+    for (const MeshRenderer* r : scene.objectsOfType<MeshRenderer>()) {
         if (!r->enabled()) continue;
         const DrawInstance inst{r->modelMatrix(), r->color(), {r->unlit ? 1.0f : 0.0f, 0, 0, 0}};
         const auto s = static_cast<size_t>(r->shape);
@@ -52,14 +52,14 @@ void gatherWorld(Scene& scene, const Camera& camera, DrawList& f) {
         ++f.meshRenderers;
     }
     // Roads receive shadows but cast none: they lie on the ground.
-    for (RoadStrip* road : scene.findObjectsOfType<RoadStrip>()) {
+    for (RoadStrip* road : scene.objectsOfType<RoadStrip>()) {
         if (!road->enabled()) continue;
         for (const RoadStrip::Piece& p : road->pieces())
             f.meshes[static_cast<size_t>(PrimitiveShape::Box)].push_back({p.model, p.color, {0, 0, 0, 0}});
     }
-    for (const Decal* d : scene.findObjectsOfType<Decal>())
+    for (const Decal* d : scene.objectsOfType<Decal>())
         if (d->enabled()) f.decals.push_back({d->transform().localToWorld(), d->color(), {0, d->round ? 2.0f : 1.0f, 0, 0}});
-    for (const ParticleSystem* ps : scene.findObjectsOfType<ParticleSystem>()) {
+    for (const ParticleSystem* ps : scene.objectsOfType<ParticleSystem>()) {
         if (!ps->enabled()) continue;
         const auto& m = ps->mainModule;
         for (const Particle& p : ps->particles()) {
@@ -67,7 +67,7 @@ void gatherWorld(Scene& scene, const Camera& camera, DrawList& f) {
             f.particles.push_back({glm::vec4(p.position, p.size), glm::mix(m.startColor, m.endColor, age)});
         }
     }
-    for (const TextLabel3D* l : scene.findObjectsOfType<TextLabel3D>()) {
+    for (const TextLabel3D* l : scene.objectsOfType<TextLabel3D>()) {
         if (!l->enabled() || l->text().empty()) continue;
         const glm::vec3 right = l->faceCamera ? f.cameraRight : l->transform().right();
         const glm::vec3 up = l->faceCamera ? f.cameraUp : l->transform().up();
@@ -112,7 +112,7 @@ void gatherUi(Scene& scene, DrawList& f) {
     // Top-level canvases by sorting order; a canvas inside another is drawn with its parent.
     thread_local std::vector<Canvas*> canvases;
     canvases.clear();
-    for (Canvas* c : scene.findObjectsOfType<Canvas>()) {
+    for (Canvas* c : scene.objectsOfType<Canvas>()) {
         const Transform* p = c->transform().parent();
         if (c->enabled() && !(p && p->gameObject().getComponentInParent<Canvas>())) canvases.push_back(c);
     }

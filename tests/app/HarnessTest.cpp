@@ -61,6 +61,9 @@ TEST_F(Harness, BadInputGivesAOneLineErrorAndANonZeroExit) {
         {"bad scene file", "--headless --frames 1 --scene-file " + path("scenes/Bad.json"), 1, "Bad.json: object 'Truck'"},
         {"scene the build lacks", "--headless --frames 1 --scene 42", 1, "no scene at index 42"},
         {"bad input file", "--headless --frames 1 --input " + path("taps.txt"), 1, "taps.txt:2: the time is not a number"},
+        {"overlay headless", "--headless --debug-overlay", 2, "--debug-overlay needs the window mode"},
+        {"context headless", "--headless --recreate-context-at 1", 2, "--recreate-context-at needs the window mode"},
+        {"context time", "--recreate-context-at -1", 2, "--recreate-context-at expects 0 or more seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -68,8 +68,8 @@ TEST_F(Trains, TheTruckAtTheStartTriggerSetsTheTrainOffAlongXAndLightsBothSignsI
         x = p.x;
     }
     player().playerstate = State::Died;  // the train does not look at the run
-    run(110);
-    EXPECT_NEAR(c.train->transform().position().x, -60, 0.05f);
+    run(40);
+    EXPECT_NEAR(c.train->transform().position().x, -60, 0.05f) << "it eases in onto its target";
 }
 
 TEST_F(Trains, ASecondEntryChangesNothing) {

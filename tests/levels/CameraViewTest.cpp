@@ -23,6 +23,7 @@ protected:
         app::Options o;
         o.headless = true;
         o.dataDir = data;
+        o.assets = TRUCKGAME_PACKAGED_DIR;  // as the build packages them beside the binary
         game = app::makeGame(o);
         auto& scenes = game->runtime->scenes();
         ASSERT_TRUE(scenes.loadScene(1)) << scenes.lastError();
