@@ -23,6 +23,7 @@
 #include "driving/PathFollower.h"
 #include "hazards/CrossWalk.h"
 #include "hazards/FinishCol.h"
+#include "hazards/LevelRules.h"
 #include "hazards/Traffic.h"
 #include "hazards/Train.h"
 #include "scene/Scene.h"
@@ -195,6 +196,7 @@ int runLevelCheck(const Options& options) {
         // The first frame runs the first-frame hooks: the layout the rules look at.
         game->runtime->frame(1.0f / 60);
         for (const std::string& e : game::cargoStockErrors(scene)) row.errors.push_back(e);
+        for (const std::string& e : game::hazardLevelProblems(scene)) row.errors.push_back(e);
         if (isLevel) {
             const auto missing = levelRequirementErrors(scene);
             row.errors.insert(row.errors.end(), missing.begin(), missing.end());

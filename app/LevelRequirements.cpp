@@ -25,6 +25,30 @@ void exactlyOne(engine::Scene& scene, const char* what, std::vector<std::string>
     if (n != 1) errors.push_back("needs one " + std::string(what) + ", has " + std::to_string(n));
 }
 
+bool within(const engine::GameObject& o, const engine::GameObject& root) {
+    for (const engine::Transform* t = &o.transform(); t; t = t->parent())
+        if (t == &root.transform()) return true;
+    return false;
+}
+
+// The truck's controller rides above its body so the route's volumes meet the
+// body alone; a volume tall enough to reach it would report the truck twice.
+void volumesUnderTheController(engine::Scene& scene, engine::GameObject& truck, std::vector<std::string>& errors) {
+    const auto* controller = truck.getComponentInChildren<engine::CharacterController>();
+    if (!controller) return;
+    const engine::ColliderShape capsule = controller->shape();
+    const float bottom = controller->transform().position().y +
+                         (capsule.center.y - capsule.height / 2) * controller->transform().lossyScale().y;
+    for (const engine::BoxCollider* box : scene.findObjectsOfType<engine::BoxCollider>()) {
+        if (!box->isTrigger() || within(box->gameObject(), truck)) continue;
+        const engine::Transform& t = box->transform();
+        const float top = t.position().y + (box->center().y + box->size().y / 2) * t.lossyScale().y;
+        if (top >= bottom)
+            errors.push_back("the trigger volume of '" + box->gameObject().name() + "' reaches " + std::to_string(top) +
+                             " high, into the truck's character controller (from " + std::to_string(bottom) + " up)");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> levelRequirementErrors(engine::Scene& scene) {
@@ -60,6 +84,7 @@ std::vector<std::string> levelRequirementErrors(engine::Scene& scene) {
         if (!follower || !follower->pathSource || !companions[0]->getComponent<game::FollowBox>())
             errors.push_back("the companion needs a FollowBox and a PathFollower2 on a route");
     }
+    if (players.size() == 1) volumesUnderTheController(scene, players[0]->gameObject(), errors);
     return errors;
 }
 

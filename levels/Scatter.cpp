@@ -32,8 +32,20 @@ struct Land {
 
 glm::vec2 flat(glm::vec3 p) { return {p.x, p.z}; }
 
-bool seenOrHit(const engine::GameObject& o) {
-    return o.getComponentInChildren<engine::MeshRenderer>(true) || o.getComponentInChildren<engine::Collider>(true);
+// Where a feature can be seen or hit: its own place and each of its parts
+// (a store's shop stands 19 units off its zone), one point per few units.
+void addFeature(const engine::GameObject& o, std::vector<glm::vec3>& points) {
+    constexpr float kMerge = 4;
+    const auto near = [&](glm::vec3 p) {
+        for (glm::vec3 q : points)
+            if (glm::distance(flat(p), flat(q)) < kMerge) return true;
+        return false;
+    };
+    const auto parts = o.getComponentsInChildren<engine::MeshRenderer>(true);
+    if (parts.empty() && !o.getComponentInChildren<engine::Collider>(true)) return;
+    points.push_back(o.transform().position());
+    for (const engine::MeshRenderer* part : parts)
+        if (const glm::vec3 p = part->transform().position(); !near(p)) points.push_back(p);
 }
 
 Land survey(engine::Scene& scene, const engine::GameObject& own) {
@@ -46,7 +58,7 @@ Land survey(engine::Scene& scene, const engine::GameObject& own) {
         land.rails.push_back({rail->transform().position(), rail->transform().rotation() * glm::vec3(1, 0, 0)});
     for (engine::GameObject* o : scene.rootObjects()) {
         if (o == &own || o->tag() == "Ground" || o->getComponent<engine::RoadStrip>()) continue;
-        if (seenOrHit(*o)) land.features.push_back(o->transform().position());
+        addFeature(*o, land.features);
     }
     return land;
 }

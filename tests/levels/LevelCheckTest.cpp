@@ -41,9 +41,9 @@ TEST(LevelCheck, EveryShippedLevelPassesAndTheAutopilotFinishesIt) {
 
 TEST(LevelCheck, ALevelWithoutItsFinishLineOrCompanionFailsTheCheck) {
     TempAssets assets("level-check");
-    std::filesystem::copy(TRUCKGAME_ASSET_DIR "/prefabs", assets.root() / "prefabs", std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(TRUCKGAME_ASSET_DIR "/scenes/Start.json", assets.root() / "scenes/Start.json");
-    std::ifstream in(TRUCKGAME_ASSET_DIR "/scenes/Level01.json");
+    // The assets as the build packages them (sounds and font included), with a build list of the start and one level.
+    std::filesystem::copy(TRUCKGAME_PACKAGED_DIR, assets.root(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::ifstream in(TRUCKGAME_PACKAGED_DIR "/scenes/Level01.json");
     nlohmann::json level = nlohmann::json::parse(in);
     auto& objects = level["objects"];
     for (auto it = objects.begin(); it != objects.end();)
