@@ -43,6 +43,8 @@ TEST(LevelCheck, ALevelWithoutItsFinishLineOrCompanionFailsTheCheck) {
     TempAssets assets("level-check");
     std::filesystem::copy(TRUCKGAME_ASSET_DIR "/prefabs", assets.root() / "prefabs", std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(TRUCKGAME_ASSET_DIR "/scenes/Start.json", assets.root() / "scenes/Start.json");
+    // A packaged assets folder holds the sound clips too.
+    std::filesystem::copy(TRUCKGAME_PACKAGED_DIR "/audio", assets.root() / "audio", std::filesystem::copy_options::recursive);
     std::ifstream in(TRUCKGAME_ASSET_DIR "/scenes/Level01.json");
     nlohmann::json level = nlohmann::json::parse(in);
     auto& objects = level["objects"];
