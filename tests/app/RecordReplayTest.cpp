@@ -42,7 +42,13 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessAndInTheWindowToTheSameReport) {
     const auto recorded = gameFields(files.root() / "played.json");
     ASSERT_GT(recorded["frames"].get<int>(), 10) << recorded;
     EXPECT_EQ(recorded["state"], "Playing") << "the autopilot was driving";
-    EXPECT_EQ(recorded["store"]["Money"], 500);
+    // How far six seconds of live play gets depends on the frame rate: it may pick up a money bale.
+    const auto savedLive = [&] {
+        std::ifstream in(files.root() / "data" / "progress.json");
+        return nlohmann::json::parse(in)["ints"];
+    };
+    const auto afterLive = savedLive();
+    EXPECT_EQ(recorded["store"]["Money"], afterLive["Money"]) << "the live run saved what it reported";
 
     const app::Recording session = app::Recording::load(files.root() / "session.rec");
     std::set<float> steps;
@@ -58,8 +64,7 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessAndInTheWindowToTheSameReport) {
     ASSERT_EQ(window.exitCode, 0) << window.output;
     EXPECT_EQ(gameFields(files.root() / "window.json"), recorded);
 
-    std::ifstream kept(files.root() / "data" / "progress.json");
-    EXPECT_EQ(nlohmann::json::parse(kept)["ints"]["Money"], 500) << "a replay keeps its progress in memory";
+    EXPECT_EQ(savedLive(), afterLive) << "a replay keeps its progress in memory";
 }
 
 TEST(RecordReplay, ABadRecordingNamesTheFileAndLine) {
