@@ -16,7 +16,11 @@ ctest --test-dir build -j"$jobs" --output-on-failure
 echo "== sanitizer build (address, undefined)"
 cmake --preset sanitize >/dev/null
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize -j"$jobs" --output-on-failure
+# The runs that play whole levels one after another (three to nineteen of them)
+# take minutes each under the sanitizers; they run in the release build above,
+# and every component they drive has its own tests here.
+whole_runs='^(Autopilot|Playthrough|CargoLoop)\.|^LevelCheck\.EveryShipped'
+ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E "$whole_runs"
 
 if command -v clang++ >/dev/null 2>&1; then
   echo "== fuzz targets (clang, libFuzzer), a short run each"
