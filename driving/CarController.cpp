@@ -7,6 +7,7 @@
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
 #include "driving/PathFollower.h"
+#include "driving/WheelMovement.h"
 #include "presentation.h"
 
 namespace game {
@@ -96,11 +97,7 @@ void CarController::updateWheels() {
     };
     for (const auto& [collider, mesh] : wheels) {
         if (!collider || !mesh) return;
-        glm::vec3 position;
-        glm::quat rotation;
-        collider->getWorldPose(position, rotation);
-        mesh->setRotation(rotation);
-        mesh->setPosition(position);
+        followWheel(collider.get(), mesh.get());
     }
 }
 
