@@ -1,10 +1,29 @@
 #include "store/ProgressStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "log/Log.h"
 
 namespace engine {
+
+namespace {
+
+// `to` takes the values of `from`. With the same keys (a store that saves
+// again) only the values are written, so nothing is allocated whatever the
+// keys' lengths; otherwise the copy reuses `to`'s nodes where it can.
+template <class Map>
+void copyValues(const Map& from, Map& to) {
+    if (from.size() == to.size() &&
+        std::equal(from.begin(), from.end(), to.begin(), [](const auto& a, const auto& b) { return a.first == b.first; })) {
+        auto out = to.begin();
+        for (const auto& [key, value] : from) (out++)->second = value;
+    } else {
+        to = from;
+    }
+}
+
+}  // namespace
 
 ProgressStore::ProgressStore(std::unique_ptr<StoreFile> file) : file_(std::move(file)) {
     if (file_) load();
@@ -113,25 +132,32 @@ void ProgressStore::saveInBackground() {
 }
 
 void ProgressStore::queueWrite() {
-    std::string data = storeText(values_);
+    // The frame only copies the values; the writer turns them into text. The
+    // copy reuses the nodes of the one it replaces, so once the keys are known
+    // a periodic save allocates nothing here.
     dirty_ = false;
     {
         std::lock_guard lock(mutex_);
-        queued_ = std::move(data);
+        copyValues(values_.ints, queued_.ints);
+        copyValues(values_.floats, queued_.floats);
+        hasQueued_ = true;
         if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
     }
     wake_.notify_all();
 }
 
 void ProgressStore::writerLoop() {
+    StoreValues values;
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || queued_; });
-        if (!queued_) return;  // stopping, nothing left
-        std::string data = std::move(*queued_);
-        queued_.reset();
+        wake_.wait(lock, [this] { return stopping_ || hasQueued_; });
+        if (!hasQueued_) return;  // stopping, nothing left
+        // Swapped, not copied: the frame's next copy reuses what this one held.
+        std::swap(values, queued_);
+        hasQueued_ = false;
         writing_ = true;
         lock.unlock();
+        const std::string data = storeText(values);
         std::string error;
         const bool ok = file_->replace(data, error);
         lock.lock();
@@ -145,7 +171,7 @@ void ProgressStore::writerLoop() {
 
 void ProgressStore::waitForWrites() {
     std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return !writing_ && !queued_; });
+    wake_.wait(lock, [this] { return !writing_ && !hasQueued_; });
 }
 
 bool ProgressStore::flush() {
@@ -161,7 +187,7 @@ bool ProgressStore::flush() {
     {
         // A copy still waiting is older than this one: drop it, and let a write under way finish first.
         std::unique_lock lock(mutex_);
-        queued_.reset();
+        hasQueued_ = false;
         wake_.wait(lock, [this] { return !writing_; });
         writing_ = true;
     }

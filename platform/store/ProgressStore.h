@@ -105,7 +105,8 @@ private:
     std::thread writer_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::optional<std::string> queued_;
+    StoreValues queued_;
+    bool hasQueued_ = false;
     bool writing_ = false;
     bool stopping_ = false;
     // Results of the writer, taken by the main thread at its next tick or flush.
