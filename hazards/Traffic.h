@@ -74,6 +74,11 @@ private:
 class CarSpawnerBase : public engine::Component {
 public:
     static constexpr size_t kTemplates = 4;
+    // Copies of each template made at level start: the vehicles of one
+    // template on the road at once, with room to spare.
+    static constexpr size_t kCopiesPerTemplate = 3;
+
+    void start() override;
 
     std::vector<engine::PrefabRef> Cars;
     int direction = 0;
