@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "cargo/Cargo.h"
 #include "cargo/CargoGrid.h"
 #include "cargo/CargoPoint.h"
 #include "core/PlayerController.h"
@@ -56,18 +57,23 @@ void LoadingArea::OutputTime() {
     if (!counter) return;
     ++counter->itemHoldingNo;
     // The item stays in the stock during its flight; it joins the mount when it lands.
-    const engine::Ref<engine::GameObject> itemRef(item), mount(cargoPoint);
-    engine::tweens(*this)
-        .jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds)
-        .onComplete([itemRef, mount, slot = *slot] {
-            if (!itemRef || !mount) return;
-            auto* landed = mount->getComponent<CargoPoint>();
-            if (!landed) return;
-            engine::Transform& t = itemRef->transform();
-            t.setParent(&mount->transform());
-            t.setLocalPosition(cargogrid::truckLanding(slot, landed->itemHoldingNo));
-            t.setLocalEulerAngles({0, 0, 0});
+    engine::Tween jump = engine::tweens(*this).jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
+    if (auto* piece = item.getComponent<Cargo>(); piece && piece->beginFlight({cargoPoint, *slot, {}, false})) {
+        jump.onComplete([landing = engine::Ref<Cargo>(piece)] {
+            if (landing) landing->land();
         });
+        return;
+    }
+    const engine::Ref<engine::GameObject> itemRef(item), mount(cargoPoint);
+    jump.onComplete([itemRef, mount, slot = *slot] {
+        if (!itemRef || !mount) return;
+        auto* landed = mount->getComponent<CargoPoint>();
+        if (!landed) return;
+        engine::Transform& t = itemRef->transform();
+        t.setParent(&mount->transform());
+        t.setLocalPosition(cargogrid::truckLanding(slot, landed->itemHoldingNo));
+        t.setLocalEulerAngles({0, 0, 0});
+    });
 }
 
 void LoadingArea::onTriggerExit(engine::Collider& other) {

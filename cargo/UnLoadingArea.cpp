@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cargo/Cargo.h"
 #include "cargo/CargoGrid.h"
 #include "cargo/CargoPoint.h"
 #include "cargo/StarCoinManager.h"
@@ -80,17 +81,22 @@ void UnLoadingArea::OutputTime() {
     --mount->itemHoldingNo;
     // Off the truck: a crash from here on does not spill it.
     item.setTag("Untagged");
-    const engine::Ref<engine::GameObject> itemRef(item), shelfRef(cargoPoint);
-    engine::tweens(*this)
-        .jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds)
-        .onComplete([itemRef, shelfRef, self, slot = *slot] {
-            if (!itemRef || !shelfRef) return;
-            engine::Transform& t = itemRef->transform();
-            t.setParent(&shelfRef->transform());
-            // The offset as it stands at the landing: the frame hook may have cycled it back to 0.
-            t.setLocalPosition(cargogrid::shelfLanding(slot, self ? self->fark : 0));
-            t.setLocalEulerAngles({0, 0, 0});
+    engine::Tween jump = engine::tweens(*this).jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
+    if (auto* piece = item.getComponent<Cargo>(); piece && piece->beginFlight({cargoPoint, *slot, self, true})) {
+        jump.onComplete([landing = engine::Ref<Cargo>(piece)] {
+            if (landing) landing->land();
         });
+        return;
+    }
+    const engine::Ref<engine::GameObject> itemRef(item), shelfRef(cargoPoint);
+    jump.onComplete([itemRef, shelfRef, self, slot = *slot] {
+        if (!itemRef || !shelfRef) return;
+        engine::Transform& t = itemRef->transform();
+        t.setParent(&shelfRef->transform());
+        // The offset as it stands at the landing: the frame hook may have cycled it back to 0.
+        t.setLocalPosition(cargogrid::shelfLanding(slot, self ? self->fark : 0));
+        t.setLocalEulerAngles({0, 0, 0});
+    });
 }
 
 void UnLoadingArea::starArrived() {
