@@ -43,6 +43,14 @@ void deliverSide(Collider& self, Rigidbody* body, F&& hook) {
 
 }  // namespace
 
+ContactEvents::ContactEvents(PhysicsWorld& world) : world_(world) {
+    // Room for a busy level's touching pairs up front, so that a new crowd in
+    // the middle of a run does not grow the lists inside a frame.
+    constexpr size_t kPairs = 256;
+    for (auto* list : {&triggers_, &solids_, &scratchTriggers_, &scratchSolids_, &exits_, &enters_, &collisions_, &staying_})
+        list->reserve(kPairs);
+}
+
 bool ContactEvents::live(const Pair& p) const {
     return p.a->proxy_ && p.a->proxy_->serial == p.serialA && p.b->proxy_ && p.b->proxy_->serial == p.serialB;
 }

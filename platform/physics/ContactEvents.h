@@ -36,7 +36,7 @@ class Rigidbody;
 
 class ContactEvents {
 public:
-    explicit ContactEvents(PhysicsWorld& world) : world_(world) {}
+    explicit ContactEvents(PhysicsWorld& world);
 
     // After a simulation step: find the touching pairs and run the hooks.
     void afterStep();
