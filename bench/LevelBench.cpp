@@ -67,6 +67,7 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
     PlayedLevel level(static_cast<int>(state.range(0)));
     for (int i = 0; i < kWarmUpFrames; ++i) level.frame();
     std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(state.max_iterations));  // the bench's own list must not count
     size_t allocations = 0;
     for (auto _ : state) {
         const size_t before = bench::allocationCount();
