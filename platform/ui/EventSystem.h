@@ -25,6 +25,8 @@ struct UiHit {
 // Every ray-cast target under the point, the topmost first. Only active,
 // enabled graphics with `raycastTarget` set count.
 std::vector<UiHit> raycastUI(Scene& scene, glm::vec2 screenPoint);
+// The same into `hits`, whose storage is kept: a touch then allocates nothing.
+void raycastUI(Scene& scene, glm::vec2 screenPoint, std::vector<UiHit>& hits);
 // True when an element that is not marked IgnoreGameUI is under the point:
 // a touch there is meant for the interface, not for the game.
 bool isOverGameUI(Scene& scene, glm::vec2 screenPoint);
@@ -49,8 +51,12 @@ private:
         Ref<GameObject> click;  // the click handler found at pointer-down
         Ref<GameObject> drag;
     };
+    PointerState& pointer(int fingerId);
+
     Scene& scene_;
-    std::map<int, PointerState> pointers_;
+    // By finger, in the order they went down; a short list keeps its storage.
+    std::vector<std::pair<int, PointerState>> pointers_;
+    std::vector<UiHit> hits_;
 };
 
 }  // namespace engine
