@@ -9,23 +9,27 @@ namespace engine {
 
 namespace {
 
-// `to` takes the values of `from`. With the same keys (a store that saves
-// again) only the values are written, so nothing is allocated whatever the
-// keys' lengths; otherwise the copy reuses `to`'s nodes where it can.
-template <class Map>
-void copyValues(const Map& from, Map& to) {
-    if (from.size() == to.size() &&
-        std::equal(from.begin(), from.end(), to.begin(), [](const auto& a, const auto& b) { return a.first == b.first; })) {
-        auto out = to.begin();
-        for (const auto& [key, value] : from) (out++)->second = value;
-    } else {
-        to = from;
+// `to` takes the values of `from`, in key order. Its entries keep their
+// storage from one save to the next (a key fits in its string's own room, or
+// in the room it had last time), so a save allocates nothing once the keys
+// are known and the list has room for them.
+template <class Map, class List>
+void copyValues(const Map& from, List& to) {
+    size_t i = 0;
+    for (const auto& [key, value] : from) {
+        if (i == to.size()) to.emplace_back();
+        to[i].first = key;
+        to[i].second = value;
+        ++i;
     }
+    to.erase(to.begin() + static_cast<std::ptrdiff_t>(i), to.end());
 }
 
 }  // namespace
 
 ProgressStore::ProgressStore(std::unique_ptr<StoreFile> file) : file_(std::move(file)) {
+    queued_.ints.reserve(kRoomForKeys);
+    queued_.floats.reserve(kRoomForKeys);
     if (file_) load();
 }
 
@@ -147,16 +151,21 @@ void ProgressStore::queueWrite() {
 }
 
 void ProgressStore::writerLoop() {
+    Snapshot taken;
     StoreValues values;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || hasQueued_; });
         if (!hasQueued_) return;  // stopping, nothing left
         // Swapped, not copied: the frame's next copy reuses what this one held.
-        std::swap(values, queued_);
+        std::swap(taken, queued_);
         hasQueued_ = false;
         writing_ = true;
         lock.unlock();
+        values.ints.clear();
+        values.floats.clear();
+        for (const auto& [key, value] : taken.ints) values.ints.emplace_hint(values.ints.end(), key, value);
+        for (const auto& [key, value] : taken.floats) values.floats.emplace_hint(values.floats.end(), key, value);
         const std::string data = storeText(values);
         std::string error;
         const bool ok = file_->replace(data, error);
