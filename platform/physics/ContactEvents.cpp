@@ -182,8 +182,10 @@ void ContactEvents::afterStep() {
     }
 }
 
-std::vector<ContactEvents::Ended> ContactEvents::takePairsOf(const Collider& c) {
-    std::vector<Ended> ended;
+const std::vector<ContactEvents::Ended>& ContactEvents::takePairsOf(const Collider& c) {
+    if (endedDepth_ == ended_.size()) ended_.emplace_back();
+    std::vector<Ended>& ended = ended_[endedDepth_++];
+    ended.clear();
     std::erase_if(triggers_, [&](const Pair& p) {
         if (p.a == &c) {
             ended.push_back({p.b, p.enteredB, p.enteredA});

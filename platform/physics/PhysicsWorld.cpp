@@ -189,7 +189,7 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::remove(Collider& c, bool runHooks) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
-    auto ended = events_->takePairsOf(c);
+    const auto& ended = events_->takePairsOf(c);
     Rigidbody* body = p->body ? p->body->rigidbody : nullptr;
     removeFromSimulation(*p);
     std::erase(colliders_, p);
@@ -197,6 +197,7 @@ void PhysicsWorld::remove(Collider& c, bool runHooks) {
     c.proxy_ = nullptr;
     c.world_ = nullptr;
     if (runHooks && !unloading_ && !ended.empty()) events_->deliverExits(c, body, ended);
+    events_->releasePairs();
 }
 
 void PhysicsWorld::changed(Collider& c) {
