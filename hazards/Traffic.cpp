@@ -68,8 +68,11 @@ void EnvExcavator::update() {
 }
 
 void CarSpawnerBase::start() {
-    for (const engine::PrefabRef& prefab : Cars)
-        if (prefab) engine::pool(scene(), prefab).reserve(kCopiesPerTemplate);
+    for (const engine::PrefabRef& prefab : Cars) {
+        if (!prefab) continue;
+        engine::PrefabPool& pool = engine::pool(scene(), prefab);
+        pool.reserve(pool.size() + kCopiesPerTemplate);
+    }
 }
 
 bool CarSpawnerBase::due(float period) {

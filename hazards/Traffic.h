@@ -74,9 +74,10 @@ private:
 class CarSpawnerBase : public engine::Component {
 public:
     static constexpr size_t kTemplates = 4;
-    // Copies of each template made at level start: the vehicles of one
-    // template on the road at once, with room to spare.
-    static constexpr size_t kCopiesPerTemplate = 3;
+    // Copies of each template a spawner adds to the template's pool at level
+    // start: the vehicles of one template it has on the road at once, with
+    // room to spare.
+    static constexpr size_t kCopiesPerTemplate = 5;
 
     void start() override;
 
