@@ -24,6 +24,11 @@ void LoadingArea::validate() const {
                                                std::to_string(cargogrid::kTruckSlots) + " slots of the truck's grid, so it would never load");
 }
 
+void LoadingArea::start() {
+    // The mount gathers a whole grid of pieces as children: room for them up front.
+    if (cargoPoint) cargoPoint->transform().reserveChildren(cargoPoint->transform().childCount() + cargogrid::kTruckSlots);
+}
+
 void LoadingArea::freezeStack(bool frozen) {
     if (!StackBalance) return;
     if (auto* body = StackBalance->getComponent<engine::Rigidbody>()) body->setKinematic(frozen);

@@ -25,6 +25,8 @@ void UnLoadingArea::fields(engine::FieldList<UnLoadingArea>& f) {
 
 void UnLoadingArea::start() {
     countC = 2;
+    // The shelf gathers every piece unloaded as a child: room for them up front.
+    if (cargoPoint) cargoPoint->transform().reserveChildren(cargoPoint->transform().childCount() + cargogrid::kShelfLastCount);
     // Room for the many short jumps of a level's areas, made before the first one.
     engine::tweens(*this).setCapacity(kTweenCapacity, kTweenCapacity);
 }

@@ -259,6 +259,12 @@ void Scene::processDestroys(double now) {
 
 void Scene::parkPooled(const PooledCopy& copy) {
     std::erase_if(pendingStart_, [&](Component* c) { return c && c->gameObject().pooledCopy_ == &copy; });
+    // Room in the scratch lists for the copy's reuse, made while the pool is filled.
+    size_t components = 0;
+    for (const auto& node : copy.nodes) components += node.components;
+    movingComponents_.reserve(std::max(movingComponents_.capacity(), components));
+    movingObjects_.reserve(std::max(movingObjects_.capacity(), copy.nodes.size()));
+    revived_.reserve(revived_.size() + 1);
 }
 
 void Scene::revivePooled(PooledCopy& copy) {
