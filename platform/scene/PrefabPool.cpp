@@ -153,6 +153,7 @@ void PrefabPool::retire(PooledCopy& copy) {
     root.activeSelf_ = false;
     root.transform().setParent(&holder_->transform(), false);
     copy.inUse = false;
+    scene_.parkPooled(copy);
     idle_.push_back(&copy);
 }
 

@@ -258,7 +258,10 @@ void Scene::processDestroys(double now) {
 }
 
 void Scene::parkPooled(const PooledCopy& copy) {
-    std::erase_if(pendingStart_, [&](Component* c) { return c && c->gameObject().pooledCopy_ == &copy; });
+    // A waiting copy has no hook to run: the passes do not visit it.
+    auto inCopy = [&](Component* c) { return c && c->gameObject().pooledCopy_ == &copy; };
+    std::erase_if(pendingStart_, inCopy);
+    for (auto* list : {&updaters_, &fixedUpdaters_, &lateUpdaters_}) std::erase_if(*list, inCopy);
     // Room in the scratch lists for the copy's reuse, made while the pool is filled.
     size_t components = 0;
     for (const auto& node : copy.nodes) components += node.components;
@@ -268,8 +271,16 @@ void Scene::parkPooled(const PooledCopy& copy) {
 }
 
 void Scene::revivePooled(PooledCopy& copy) {
-    for (const auto& node : copy.nodes)
-        for (auto& c : node.object->components_) pendingStart_.push_back(c.get());
+    // Into the passes at once, as a fresh copy's components are: a pass under
+    // way ends at what it had when it began, so they wait for their first frame.
+    for (const auto& node : copy.nodes) {
+        for (auto& c : node.object->components_) {
+            pendingStart_.push_back(c.get());
+            if (c->frameHooks_ & kUpdateHook) updaters_.push_back(c.get());
+            if (c->frameHooks_ & kFixedUpdateHook) fixedUpdaters_.push_back(c.get());
+            if (c->frameHooks_ & kLateUpdateHook) lateUpdaters_.push_back(c.get());
+        }
+    }
     if (std::find(revived_.begin(), revived_.end(), &copy) == revived_.end()) revived_.push_back(&copy);
 }
 
@@ -294,7 +305,6 @@ void Scene::moveRevivedToBack() {
     for (PooledCopy* copy : revived_) {
         auto inCopy = [copy](const Component* c) { return c->gameObject().pooledCopy_ == copy; };
         toBack(components_, movingComponents_, inCopy);
-        for (auto* list : {&updaters_, &fixedUpdaters_, &lateUpdaters_}) toBack(*list, movingComponents_, inCopy);
         for (auto& [type, index] : typeIndex_) toBack(index.items, movingComponents_, inCopy);
         toBack(objects_, movingObjects_, [copy](const std::unique_ptr<GameObject>& o) { return o->pooledCopy_ == copy; });
     }

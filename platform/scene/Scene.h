@@ -165,9 +165,10 @@ public:
     bool awakened() const { return awakened_; }
 
     // Bookkeeping of pooled copies (PrefabPool). A copy waiting in its pool
-    // is out of the start list; a copy taken again joins the end of every
-    // list at the end of the frame (a pass under way must not see its list
-    // reordered), before any of its hooks runs from a list.
+    // is out of the start and hook lists; a copy taken again joins the end of
+    // those at once, and moves to the end of the other lists (objects,
+    // components, searches) at the end of the frame, since a search under way
+    // must not see its list reordered.
     void parkPooled(const PooledCopy& copy);
     void revivePooled(PooledCopy& copy);
     void forgetPooled(const PooledCopy& copy);
