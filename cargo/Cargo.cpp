@@ -4,6 +4,7 @@
 #include "cargo/UnLoadingArea.h"
 #include "core/PlayerController.h"
 #include "physics/Collision.h"
+#include "tween/Tweens.h"
 
 namespace game {
 
@@ -15,28 +16,38 @@ void Cargo::onCollisionEnter(const engine::Collision& collision) {
     scene().destroy(gameObject());
 }
 
-bool Cargo::beginFlight(const Flight& flight) {
-    if (flying_) return false;
-    flight_ = flight;
-    flying_ = true;
-    return true;
+void Cargo::landWhenDone(engine::Tween& jump, engine::GameObject& item, const Flight& flight) {
+    if (auto* piece = item.getComponent<Cargo>(); piece && !piece->flying_) {
+        piece->flight_ = flight;
+        piece->flying_ = true;
+        jump.onComplete([landing = engine::Ref<Cargo>(piece)] {
+            if (landing) landing->land();
+        });
+        return;
+    }
+    jump.onComplete([itemRef = engine::Ref<engine::GameObject>(item), flight] {
+        if (itemRef) landOn(itemRef->transform(), flight);
+    });
 }
 
 void Cargo::land() {
     flying_ = false;
-    if (!flight_.onto) return;
-    engine::Transform& t = transform();
-    if (flight_.toShelf) {
-        t.setParent(&flight_.onto->transform());
+    landOn(transform(), flight_);
+}
+
+void Cargo::landOn(engine::Transform& piece, const Flight& flight) {
+    if (!flight.onto) return;
+    if (flight.toShelf) {
+        piece.setParent(&flight.onto->transform());
         // The offset as it stands at the landing: the area's frame hook may have cycled it back to 0.
-        t.setLocalPosition(cargogrid::shelfLanding(flight_.slot, flight_.unloader ? flight_.unloader->landingOffset() : 0));
+        piece.setLocalPosition(cargogrid::shelfLanding(flight.slot, flight.unloader ? flight.unloader->landingOffset() : 0));
     } else {
-        auto* landed = flight_.onto->getComponent<CargoPoint>();
+        auto* landed = flight.onto->getComponent<CargoPoint>();
         if (!landed) return;
-        t.setParent(&flight_.onto->transform());
-        t.setLocalPosition(cargogrid::truckLanding(flight_.slot, landed->itemHoldingNo));
+        piece.setParent(&flight.onto->transform());
+        piece.setLocalPosition(cargogrid::truckLanding(flight.slot, landed->itemHoldingNo));
     }
-    t.setLocalEulerAngles({0, 0, 0});
+    piece.setLocalEulerAngles({0, 0, 0});
 }
 
 }  // namespace game

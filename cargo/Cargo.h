@@ -5,6 +5,10 @@
 #include "engine.h"
 #include "physics/Collision.h"
 
+namespace engine {
+class Tween;
+}
+
 namespace game {
 
 class PlayerController;
@@ -25,12 +29,15 @@ public:
     void start() override;
     void onCollisionEnter(const engine::Collision& collision) override;
 
-    // Takes the flight unless one is under way (then the caller keeps its own).
-    bool beginFlight(const Flight& flight);
-    // The jump's end: the piece joins what it flew onto.
-    void land();
+    // Lands `item` as `flight` says when `jump` completes. A piece keeps its
+    // own flight, so the callback names only the piece; anything else (or a
+    // piece already in flight) is named with its flight in the callback.
+    static void landWhenDone(engine::Tween& jump, engine::GameObject& item, const Flight& flight);
 
 private:
+    static void landOn(engine::Transform& piece, const Flight& flight);
+    void land();
+
     engine::Ref<PlayerController> player;
     Flight flight_;
     bool flying_ = false;

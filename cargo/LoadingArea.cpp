@@ -63,22 +63,7 @@ void LoadingArea::OutputTime() {
     ++counter->itemHoldingNo;
     // The item stays in the stock during its flight; it joins the mount when it lands.
     engine::Tween jump = engine::tweens(*this).jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
-    if (auto* piece = item.getComponent<Cargo>(); piece && piece->beginFlight({cargoPoint, *slot, {}, false})) {
-        jump.onComplete([landing = engine::Ref<Cargo>(piece)] {
-            if (landing) landing->land();
-        });
-        return;
-    }
-    const engine::Ref<engine::GameObject> itemRef(item), mount(cargoPoint);
-    jump.onComplete([itemRef, mount, slot = *slot] {
-        if (!itemRef || !mount) return;
-        auto* landed = mount->getComponent<CargoPoint>();
-        if (!landed) return;
-        engine::Transform& t = itemRef->transform();
-        t.setParent(&mount->transform());
-        t.setLocalPosition(cargogrid::truckLanding(slot, landed->itemHoldingNo));
-        t.setLocalEulerAngles({0, 0, 0});
-    });
+    Cargo::landWhenDone(jump, item, {cargoPoint, *slot, {}, false});
 }
 
 void LoadingArea::onTriggerExit(engine::Collider& other) {

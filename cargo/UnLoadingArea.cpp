@@ -84,21 +84,7 @@ void UnLoadingArea::OutputTime() {
     // Off the truck: a crash from here on does not spill it.
     item.setTag("Untagged");
     engine::Tween jump = engine::tweens(*this).jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
-    if (auto* piece = item.getComponent<Cargo>(); piece && piece->beginFlight({cargoPoint, *slot, self, true})) {
-        jump.onComplete([landing = engine::Ref<Cargo>(piece)] {
-            if (landing) landing->land();
-        });
-        return;
-    }
-    const engine::Ref<engine::GameObject> itemRef(item), shelfRef(cargoPoint);
-    jump.onComplete([itemRef, shelfRef, self, slot = *slot] {
-        if (!itemRef || !shelfRef) return;
-        engine::Transform& t = itemRef->transform();
-        t.setParent(&shelfRef->transform());
-        // The offset as it stands at the landing: the frame hook may have cycled it back to 0.
-        t.setLocalPosition(cargogrid::shelfLanding(slot, self ? self->fark : 0));
-        t.setLocalEulerAngles({0, 0, 0});
-    });
+    Cargo::landWhenDone(jump, item, {cargoPoint, *slot, self, true});
 }
 
 void UnLoadingArea::starArrived() {
