@@ -151,7 +151,10 @@ void ProgressStore::queueWrite() {
 }
 
 void ProgressStore::writerLoop() {
+    // As roomy as the frame's list: the two trade places at every save.
     Snapshot taken;
+    taken.ints.reserve(kRoomForKeys);
+    taken.floats.reserve(kRoomForKeys);
     StoreValues values;
     std::unique_lock lock(mutex_);
     for (;;) {
