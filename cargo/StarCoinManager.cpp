@@ -66,6 +66,7 @@ void StarCoinManager::validate() const {
 void StarCoinManager::start() {
     if (!cam) cam = engine::Camera::main(scene());
     if (CoinPrefab) engine::pool(scene(), CoinPrefab).reserve(kStarCopies);
+    scene().service<StarFlights>();  // made now, not with the first star
     startSequence(captureTarget());
 }
 

@@ -12,6 +12,12 @@ Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
     : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex), random_(runtime.seed()) {
     // A scene made between frames (a load, a test fixture) measures its first waits from the frame just run.
     sequences_.beginFrame(runtime.time().frameTime(), runtime.time().frameCount());
+    // The destroy lists trade places every frame: room in all of them up front.
+    constexpr size_t kDestroysAtOnce = 64;
+    pendingDestroyObjects_.reserve(kDestroysAtOnce);
+    destroyingObjects_.reserve(kDestroysAtOnce);
+    pendingDestroyComponents_.reserve(kDestroysAtOnce);
+    destroyingComponents_.reserve(kDestroysAtOnce);
 }
 
 Scene::~Scene() {

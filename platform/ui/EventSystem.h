@@ -34,7 +34,10 @@ bool isOverGameUI(Scene& scene, glm::vec2 screenPoint);
 // Per-scene state of the pointers: which element each finger pressed and drags.
 class UiEventSystem : public SceneService {
 public:
-    explicit UiEventSystem(Scene& scene) : scene_(scene) {}
+    explicit UiEventSystem(Scene& scene) : scene_(scene) {
+        pointers_.reserve(kFingers);
+        hits_.reserve(kHits);
+    }
 
     // Lays out the canvases, then sends pointer-down, drag, pointer-up and click events for the frame's touches.
     void process(const Input& input);
@@ -52,6 +55,7 @@ private:
         Ref<GameObject> drag;
     };
     PointerState& pointer(int fingerId);
+    static constexpr size_t kFingers = 10, kHits = 32;
 
     Scene& scene_;
     // By finger, in the order they went down; a short list keeps its storage.
