@@ -140,6 +140,7 @@ void BM_LevelChangeFrame(benchmark::State& state) {
             const double ms = level.frame();
             if (level.game->runtime->scenes().activations() != before) {
                 changeMs = ms;
+                state.counters["first_frame_ms"] = level.frame();
                 break;
             }
             worstOtherMs = std::max(worstOtherMs, ms);
