@@ -15,7 +15,9 @@
 //   objects, transforms and components turns null, as after a destroy.
 //   Fields a component changes in its life and does not set again in those
 //   hooks keep their last values, so the components of a pooled template set
-//   their running state in their hooks.
+//   their running state in their hooks. References the template makes to its
+//   own parts (an animator's target) turn null with the rest: a template
+//   that holds such references is not one to pool.
 // - A copy whose components were added or removed in its life is not handed
 //   out again: it is destroyed for real and the pool makes another.
 // - A pool that runs dry grows by as many copies as it holds (at least one),
