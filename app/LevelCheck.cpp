@@ -26,6 +26,7 @@
 #include "hazards/LevelRules.h"
 #include "hazards/Traffic.h"
 #include "hazards/Train.h"
+#include "path/SplinePath.h"
 #include "scene/Scene.h"
 #include "spdlog/spdlog.h"
 
@@ -143,6 +144,8 @@ std::unique_ptr<Game> openLevel(const Options& base, const std::filesystem::path
     o.scene = n;
     auto game = makeGame(o);
     if (level > 0) game->runtime->store().setInt("Level", level);
+    // From cold: the level before may have sampled this one's routes ahead.
+    engine::forgetSampledRoutes();
     const auto t0 = Clock::now();
     if (!loadFirstScene(*game, o, error)) return nullptr;
     // The first frame runs the first-frame hooks (and the layout the rules look
