@@ -169,26 +169,39 @@ public:
     // A template checked on its own has no scene around it: paths that start at
     // the scene's roots are checked where a scene places a copy.
     void finish(bool templateCheck = false) {
-        for (auto& d : deferred_) {
-            if (templateCheck && !d.path.empty() && d.path.front() == '/') continue;
-            GameObject* target = resolve(d.path, d.base);
-            if (!target) fail(d.where, d.component, d.field, "no object at the path '" + d.path + "'");
-            try {
-                d.assign(*target);
-            } catch (const FieldError& e) {
-                fail(d.where, d.component, d.field, e.what());
-            }
+        while (!finishSome(SIZE_MAX, templateCheck)) {
         }
-        for (auto& x : extras_) {
+    }
+
+    // Finishes in parts, for a build spread over frames: the references at
+    // once, then up to `extras` of the object keys (placing an object along a
+    // route may sample the route), then the checks. True once all is done.
+    bool finishSome(size_t extras, bool templateCheck = false) {
+        if (!referencesDone_) {
+            for (auto& d : deferred_) {
+                if (templateCheck && !d.path.empty() && d.path.front() == '/') continue;
+                GameObject* target = resolve(d.path, d.base);
+                if (!target) fail(d.where, d.component, d.field, "no object at the path '" + d.path + "'");
+                try {
+                    d.assign(*target);
+                } catch (const FieldError& e) {
+                    fail(d.where, d.component, d.field, e.what());
+                }
+            }
+            referencesDone_ = true;
+        }
+        for (size_t n = 0; n < extras && extrasDone_ < extras_.size(); ++n) {
+            const Extra& x = extras_[extrasDone_++];
             try {
                 loader_.objectKeys_.at(*x.key)(*x.object, *x.value, scene_);
             } catch (const FieldError& e) {
                 fail(x.where, "key '" + *x.key + "': " + e.what());
             }
         }
+        if (extrasDone_ < extras_.size()) return false;
         // A template's values may be completed by the scene that places it, so
         // components are checked where a copy is made, not in the template.
-        if (templateCheck) return;
+        if (templateCheck) return true;
         for (const auto& v : validations_) {
             try {
                 v.type->validate(*v.component);
@@ -196,6 +209,7 @@ public:
                 fail(v.where, v.type->name, e.field(), e.what());
             }
         }
+        return true;
     }
 
     // FieldContext
@@ -366,6 +380,8 @@ private:
     GameObject* currentRoot_ = nullptr;
     GameObject* first_ = nullptr;
     const Prefab* template_ = nullptr;  // the template whose description is being built, if any
+    bool referencesDone_ = false;
+    size_t extrasDone_ = 0;
     std::string currentPath_, currentComponent_, currentField_;
 };
 
@@ -415,12 +431,10 @@ bool StagedBuild::step(size_t roots) {
     State& st = *state_;
     const json& objects = st.doc->at("objects");
     for (size_t k = 0; k < roots && st.next < objects.size(); ++k) st.build.object(objects[st.next++], nullptr, nullptr, "", st.chain);
-    if (st.next < objects.size()) return false;
-    if (!st.finished) {
-        st.finished = true;
-        st.build.finish();
-    }
-    return true;
+    if (st.next < objects.size() || st.finished) return st.finished;
+    // Once every root exists, a step handles as many object keys (the placing along routes).
+    st.finished = st.build.finishSome(roots);
+    return st.finished;
 }
 
 void SceneLoader::buildSceneFile(Scene& scene, const std::filesystem::path& file) {
