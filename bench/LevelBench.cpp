@@ -132,10 +132,11 @@ void BM_GatherDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);
 
-// Plays level 1 to its end and times the frame that activates level 2.
+// Plays a level to its end and times the frame that activates the next one:
+// level 1 to 2, and 17 to 18 (among the heaviest, with the most scenery).
 void BM_LevelChangeFrame(benchmark::State& state) {
     for (auto _ : state) {
-        PlayedLevel level(1);
+        PlayedLevel level(static_cast<int>(state.range(0)));
         const uint64_t before = level.game->runtime->scenes().activations();
         double changeMs = 0, worstOtherMs = 0;
         for (int i = 0; i < 60 * 300; ++i) {
@@ -152,7 +153,7 @@ void BM_LevelChangeFrame(benchmark::State& state) {
         state.counters["level_after"] = level.game->runtime->scenes().activeSceneBuildIndex();
     }
 }
-BENCHMARK(BM_LevelChangeFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelChangeFrame)->Arg(1)->Arg(17)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A level loaded into a fresh game, first frame included (what the player
 // waits for at the level's start): the time is the load alone, not the set-up

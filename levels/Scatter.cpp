@@ -1,5 +1,6 @@
 #include "levels/Scatter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hazards/Train.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr float kRailClearance = 8;  // from a railway's centre line
 constexpr int kTries = 8;            // draws for one piece before the spot is given up
 constexpr float kMaxDensity = 50;
+constexpr int kPiecesPerStep = 8;    // about a tenth of a millisecond of placing
 
 struct Road {
     engine::SplinePath* path;
@@ -96,15 +98,33 @@ void Scatter::validate() const {
     if (!(minScale > 0 && maxScale >= minScale)) throw engine::FieldError("maxScale", "the scales must be above 0, minScale at most maxScale");
 }
 
-void Scatter::awake() {
+struct Scatter::Layout {
+    Land land;
+    engine::Random random;
+    int count = 0;
+    float roadClear = 0;
+};
+
+Scatter::Scatter() = default;
+Scatter::~Scatter() = default;
+
+bool Scatter::place() {
     engine::SplinePath& path = *route;
     const float length = path.length();
-    if (length <= 0) return;
-    Land land = survey(scene(), gameObject());
-    engine::Random random(static_cast<uint64_t>(seed));
-    const int count = static_cast<int>(std::lround(length / 100.0f * density));
-    const float roadClear = land.roads.empty() ? 0 : land.roads.front().clear;
-    for (int i = 0; i < count; ++i) {
+    if (length <= 0) return true;
+    if (!layout_) {
+        // The first call only surveys: it walks every root object.
+        layout_ = std::make_unique<Layout>(Layout{survey(scene(), gameObject()), engine::Random(static_cast<uint64_t>(seed)),
+                                                  static_cast<int>(std::lround(length / 100.0f * density)), 0});
+        layout_->roadClear = layout_->land.roads.empty() ? 0 : layout_->land.roads.front().clear;
+        return false;
+    }
+    Land& land = layout_->land;
+    engine::Random& random = layout_->random;
+    const int count = layout_->count;
+    const float roadClear = layout_->roadClear;
+    for (const int last = std::min(count, next_ + kPiecesPerStep); next_ < last; ++next_) {
+        const int i = next_;
         for (int attempt = 0; attempt < kTries; ++attempt) {
             // Spread evenly along the route, with a jitter so no rows show.
             const float d = (static_cast<float>(i) + random.value()) * length / static_cast<float>(count);
@@ -124,6 +144,9 @@ void Scatter::awake() {
             break;
         }
     }
+    if (next_ < count) return false;
+    layout_.reset();  // the survey is not needed once all is placed
+    return true;
 }
 
 }  // namespace game

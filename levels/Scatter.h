@@ -9,6 +9,11 @@
 //
 // The numbers come from the component's own seed, not the scene's source:
 // a level looks the same in every run, whatever `--seed` the run was given.
+//
+// The scenery is laid out while the level is built (its placing step), a few
+// pieces a step, so a level built ahead of its load has it all before it
+// wakes; the pieces wake with the rest of the level.
+#include <memory>
 #include <vector>
 
 #include "path/SplinePath.h"
@@ -30,7 +35,10 @@ public:
     float spacing = 5;     // between two pieces of scenery
     float minScale = 0.85f, maxScale = 1.25f;
 
-    void awake() override;
+    Scatter();
+    ~Scatter() override;
+    // Surveys the land, then places a few pieces a call; true once all are placed.
+    bool place();
     void validate() const;
     // How many pieces were placed (fewer than asked where the land is taken).
     size_t placed() const { return placed_; }
@@ -42,6 +50,9 @@ public:
     }
 
 private:
+    struct Layout;  // the survey and the draws so far, while pieces are being placed
+    std::unique_ptr<Layout> layout_;
+    int next_ = 0;  // the piece to place next
     size_t placed_ = 0;
 };
 

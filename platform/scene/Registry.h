@@ -13,6 +13,7 @@
 // FieldCodecs.cpp: a component's header does not pull in the parser.
 #include <glm/glm.hpp>
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +79,11 @@ struct ComponentType {
     // The component's own check of its values, run once its fields and
     // references are set; throws FieldError. Null when it declares none.
     void (*validate)(const Component&) = nullptr;
+    // Work the component does on its scene once the whole file is built and
+    // checked, before any creation hook (laying scenery out); called again
+    // until it returns true, so a scene built over frames can spread it.
+    // Null when it declares none.
+    bool (*place)(Component&) = nullptr;
     const FieldInfo* field(std::string_view fieldName) const {
         for (const auto& f : fields)
             if (f.name == fieldName) return &f;
@@ -283,6 +289,9 @@ public:
         // A component may declare `void validate() const`, throwing FieldError.
         if constexpr (requires(const C& c) { c.validate(); })
             type->validate = [](const Component& c) { static_cast<const C&>(c).validate(); };
+        // And `bool place()`, true once its placing is done.
+        if constexpr (requires(C& c) { { c.place() } -> std::same_as<bool>; })
+            type->place = [](Component& c) { return static_cast<C&>(c).place(); };
         types_[std::move(name)] = std::move(type);
     }
     const ComponentType* find(std::string_view name) const {

@@ -202,14 +202,26 @@ public:
         // A template's values may be completed by the scene that places it, so
         // components are checked where a copy is made, not in the template.
         if (templateCheck) return true;
-        for (const auto& v : validations_) {
+        if (!validated_) {
+            for (const auto& v : validations_) {
+                try {
+                    v.type->validate(*v.component);
+                } catch (const FieldError& e) {
+                    fail(v.where, v.type->name, e.field(), e.what());
+                }
+            }
+            validated_ = true;
+        }
+        // Then the placing steps, up to `extras` calls of them, in creation order.
+        for (size_t n = 0; n < extras && placementsDone_ < placements_.size(); ++n) {
+            const Placement& p = placements_[placementsDone_];
             try {
-                v.type->validate(*v.component);
+                if (p.type->place(*p.component)) ++placementsDone_;
             } catch (const FieldError& e) {
-                fail(v.where, v.type->name, e.field(), e.what());
+                fail(p.where, p.type->name, e.field(), e.what());
             }
         }
-        return true;
+        return placementsDone_ == placements_.size();
     }
 
     // FieldContext
@@ -322,6 +334,7 @@ private:
             if (!target) {
                 target = &obj.attach(loader_.registry_.create(*type));
                 if (type->validate) validations_.push_back({target, type, path});
+                if (type->place) placements_.push_back({target, type, path});
             }
             currentRoot_ = root;
             currentPath_ = path;
@@ -375,6 +388,12 @@ private:
     Scene& scene_;
     std::string source_;
     std::vector<Validation> validations_;
+    struct Placement {
+        Component* component;
+        const ComponentType* type;
+        std::string where;
+    };
+    std::vector<Placement> placements_;  // components with a placing step
     std::vector<Deferred> deferred_;
     std::vector<Extra> extras_;
     GameObject* currentRoot_ = nullptr;
@@ -382,6 +401,8 @@ private:
     const Prefab* template_ = nullptr;  // the template whose description is being built, if any
     bool referencesDone_ = false;
     size_t extrasDone_ = 0;
+    bool validated_ = false;
+    size_t placementsDone_ = 0;
     std::string currentPath_, currentComponent_, currentField_;
 };
 
@@ -499,7 +520,9 @@ GameObject* SceneLoader::instantiate(Scene& scene, const Prefab& prefab, std::op
         if (rotation) obj.transform().setRotation(*rotation);
         build.finish();
         guard.release();
-        scene.awakeTree(obj);
+        // A copy made while its scene is still being built (scenery laid out
+        // by a placing step) wakes with the rest of the scene.
+        if (scene.awakened()) scene.awakeTree(obj);
         return &obj;
     } catch (const std::exception& e) {
         if (GameObject* partial = build.firstCreated()) scene.destroy(*partial);

@@ -175,6 +175,37 @@ TEST_F(Levels, EachLevelHasItsPartsOnTheRouteAndTakesOneToTwoMinutes) {
     }
 }
 
+// A level built ahead while the one before it runs has the scenery of the
+// same level loaded at once: the same templates, places, turns and sizes.
+TEST_F(Levels, ALevelBuiltAheadHasTheSceneryOfOneLoadedAtOnce) {
+    struct Piece {
+        std::string name;
+        glm::vec3 position, scale;
+        glm::quat rotation;
+        bool operator==(const Piece&) const = default;
+    };
+    const auto scenery = [&] {
+        std::vector<Piece> out;
+        Transform& parent = game->runtime->activeScene()->find("Scenery")->transform();
+        for (size_t i = 0; i < parent.childCount(); ++i) {
+            const Transform& t = *parent.child(i);
+            out.push_back({t.gameObject().name(), t.position(), t.localScale(), t.rotation()});
+        }
+        return out;
+    };
+    open(17);
+    for (int i = 0; i < 300; ++i) game->runtime->frame(1.0f / 60);  // level 18 is built ahead meanwhile
+    const auto ahead = scenery();
+    open(18);
+    const auto builtAhead = scenery();
+    open(18);  // a restart: built from the file there and then
+    const auto atOnce = scenery();
+    EXPECT_GT(builtAhead.size(), 100u);
+    EXPECT_FALSE(ahead == builtAhead) << "level 17's scenery is not level 18's";
+    ASSERT_EQ(builtAhead.size(), atOnce.size());
+    for (size_t i = 0; i < atOnce.size(); ++i) EXPECT_TRUE(builtAhead[i] == atOnce[i]) << "piece " << i << " " << atOnce[i].name;
+}
+
 TEST_F(Levels, EveryBuildSceneMeetsTheHazardRules) {
     // Full pedestrian lists, exits that point at a CrossWalk, trains with two signs, spawners
     // with four templates and a despawn trigger at the end of every path.

@@ -1,6 +1,10 @@
 // Loading scenes by build index and name, now or in the background.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "scene/Prefab.h"
+#include "scene/Runtime.h"
 #include "scene/Scene.h"
 #include "support/TempAssets.h"
 #include "support/TestRuntime.h"
@@ -179,4 +183,103 @@ TEST_F(ScenesBuiltAhead, AFileChangedAfterItWasBuiltAheadLoadsAsItIsNow) {
     ASSERT_EQ(scenes().activeSceneName(), "Level1");
     EXPECT_EQ(rt.runtime().activeScene()->objectCount(), 1u);
     EXPECT_EQ(gAwoken, 1);
+}
+
+namespace {
+
+// Lays out `pieces` copies of a template in its placing step, one a call.
+struct Lays : Component {
+    PrefabRef stone;
+    int pieces = 6;
+    bool fail = false;
+    int laid = 0;
+    static inline size_t rootsSeen = 0;
+    static inline int awokenWhilePlacing = 0;
+    static inline std::set<uint64_t> framesPlacing;
+    bool place() {
+        if (fail) throw FieldError("pieces", "no room for them");
+        if (laid == 0) rootsSeen = scene().rootObjects().size();
+        awokenWhilePlacing = std::max(awokenWhilePlacing, gAwoken);
+        framesPlacing.insert(scene().runtime().time().frameCount());
+        instantiate(scene(), *stone, glm::vec3(static_cast<float>(laid) * 3, 0, 0), std::nullopt, &transform());
+        return ++laid == pieces;
+    }
+    static void fields(FieldList<Lays>& f) { f("stone", &Lays::stone)("pieces", &Lays::pieces)("fail", &Lays::fail); }
+};
+
+// Level1: twelve posts, with a component that lays stones out among them.
+class ScenesWithAPlacingStep : public ::testing::Test {
+protected:
+    ScenesWithAPlacingStep()
+        : assets(::testing::UnitTest::GetInstance()->current_test_info()->name()), rt([](ComponentRegistry& r) {
+              r.add<Wakes>("Wakes");
+              r.add<Lays>("Lays");
+          }, assets.root()) {
+        gAwoken = gMade = 0;
+        Lays::rootsSeen = 0;
+        Lays::awokenWhilePlacing = 0;
+        Lays::framesPlacing.clear();
+        assets.write("prefabs/Stone.json", R"({"components": [{"type": "Wakes"}]})");
+        assets.write("scenes/build.json", R"({"scenes": ["Start.json", "Level1.json"]})");
+        assets.write("scenes/Start.json", R"({"objects": []})");
+        writeLevel("");
+        rt.runtime().loadBuildList();
+        scenes().loadScene(0);
+        scenes().activatePending();
+    }
+    void writeLevel(const std::string& extra) {
+        std::string objects;
+        for (int i = 0; i < 12; ++i) {
+            if (i == 5) {
+                objects.append(R"(,{"name": "Layer", "components": [{"type": "Lays", "stone": "Stone")").append(extra).append("}]}");
+            }
+            objects.append(i ? "," : "").append(R"({"name": "Post )").append(std::to_string(i)).append(R"(", "components": [{"type": "Wakes"}]})");
+        }
+        level = assets.write("scenes/Level1.json", "{\"objects\": [" + objects + "]}");
+    }
+    SceneManager& scenes() { return rt.runtime().scenes(); }
+    std::vector<glm::vec3> stones() {
+        std::vector<glm::vec3> out;
+        Transform& layer = rt.runtime().activeScene()->find("Layer")->transform();
+        for (size_t i = 0; i < layer.childCount(); ++i) out.push_back(layer.child(i)->position());
+        return out;
+    }
+    TempAssets assets;
+    TestRuntime rt;
+    std::filesystem::path level;
+};
+
+}  // namespace
+
+TEST_F(ScenesWithAPlacingStep, BuiltAheadItRunsOverFramesOnceEveryRootExistsAndItsCopiesWakeWithTheLevel) {
+    constexpr int kMade = 12 + 6 + 1;  // the posts, the stones and the template's check
+    rt.frames(240);
+    EXPECT_EQ(gMade, kMade) << "the stones were laid ahead";
+    EXPECT_EQ(Lays::rootsSeen, 13u) << "after every root object was made";
+    EXPECT_GT(Lays::framesPlacing.size(), 1u) << "spread over frames";
+    EXPECT_EQ(gAwoken, 0) << "nothing of the next level ran, the stones included";
+    ASSERT_TRUE(scenes().loadScene(1));
+    rt.frames(1);
+    EXPECT_EQ(gMade, kMade) << "the load used the scene built ahead";
+    EXPECT_EQ(gAwoken, 12 + 6) << "posts and stones woke once, at activation";
+    const auto ahead = stones();
+
+    // The same file loaded at once: the same stones, laid before any creation hook.
+    gAwoken = 0;
+    ASSERT_TRUE(scenes().loadSceneFile(level, 1));
+    scenes().activatePending();
+    EXPECT_EQ(Lays::awokenWhilePlacing, 0);
+    EXPECT_EQ(gAwoken, 12 + 6);
+    EXPECT_EQ(stones(), ahead);
+    EXPECT_EQ(ahead.size(), 6u);
+}
+
+TEST_F(ScenesWithAPlacingStep, AStepThatFailsNamesTheFileObjectComponentAndField) {
+    writeLevel(R"(, "fail": true)");
+    rt.frames(240);  // the build ahead fails quietly; the load reports it
+    EXPECT_FALSE(scenes().loadScene(1));
+    EXPECT_NE(scenes().lastError().find("Level1.json: object 'Layer' component 'Lays' field 'pieces': no room for them"), std::string::npos)
+        << scenes().lastError();
+    EXPECT_EQ(scenes().activeSceneName(), "Start");
+    EXPECT_EQ(gAwoken, 0);
 }
