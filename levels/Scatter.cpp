@@ -18,7 +18,7 @@ namespace {
 constexpr float kRailClearance = 8;  // from a railway's centre line
 constexpr int kTries = 8;            // draws for one piece before the spot is given up
 constexpr float kMaxDensity = 50;
-constexpr int kPiecesPerStep = 8;    // about a tenth of a millisecond of placing
+constexpr int kPiecesPerStep = 4;    // a fraction of a millisecond of placing a call
 
 struct Road {
     engine::SplinePath* path;
