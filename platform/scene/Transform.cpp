@@ -48,29 +48,13 @@ glm::vec3 Transform::toEuler(glm::quat q) {
     return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
-void Transform::invalidate() {
-    ++changeCount_;
-    if (dirty_) {
-        // Children of a dirty transform are dirty already, but still count the change.
-        for (Transform* c : children_) c->invalidate();
-        return;
-    }
-    dirty_ = true;
+// Children of a dirty transform are dirty already, but each still counts the change.
+void Transform::invalidateChildren() {
     for (Transform* c : children_) c->invalidate();
-}
-
-void Transform::setLocalPosition(glm::vec3 p) {
-    localPosition_ = p;
-    invalidate();
 }
 
 void Transform::setLocalRotation(glm::quat q) {
     localRotation_ = glm::normalize(q);
-    invalidate();
-}
-
-void Transform::setLocalScale(glm::vec3 s) {
-    localScale_ = s;
     invalidate();
 }
 
@@ -93,22 +77,13 @@ const glm::mat4& Transform::localToWorld() const {
     return world_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
-
-glm::quat Transform::rotation() const {
-    localToWorld();
-    return worldRotation_;
-}
-
 glm::vec3 Transform::lossyScale() const {
     const glm::mat4& m = localToWorld();
     const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(worldRotation_)) * glm::mat3(m);
     return {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
 }
 
-void Transform::setPosition(glm::vec3 p) {
-    setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p);
-}
+void Transform::setPositionUnderParent(glm::vec3 p) { setLocalPosition(glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f))); }
 
 void Transform::setRotation(glm::quat q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);

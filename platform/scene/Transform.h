@@ -30,16 +30,29 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalPosition(glm::vec3 p);
+    void setLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        invalidate();
+    }
     void setLocalRotation(glm::quat q);
-    void setLocalScale(glm::vec3 s);
+    void setLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        invalidate();
+    }
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // A root's world pose is its local one: no matrix is built for it. (Adding
+    // zero turns -0 into +0, as the matrix product does, so both give the same bits.)
+    glm::vec3 position() const { return parent_ ? glm::vec3(localToWorld()[3]) : localPosition_ + glm::vec3(0.0f); }
+    glm::quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
     glm::vec3 lossyScale() const;
-    void setPosition(glm::vec3 p);
+    void setPosition(glm::vec3 p) {
+        if (parent_)
+            setPositionUnderParent(p);
+        else
+            setLocalPosition(p);
+    }
     void setRotation(glm::quat q);
     glm::vec3 eulerAngles() const;
     void setEulerAngles(glm::vec3 degrees);
@@ -80,7 +93,17 @@ public:
     static glm::vec3 toEuler(glm::quat q);
 
 private:
-    void invalidate();
+    void invalidate() {
+        ++changeCount_;
+        dirty_ = true;
+        if (!children_.empty()) invalidateChildren();
+    }
+    void invalidateChildren();
+    void setPositionUnderParent(glm::vec3 p);
+    const glm::quat& worldRotation() const {
+        localToWorld();
+        return worldRotation_;
+    }
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -88,11 +111,12 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
-
+    // Beside the local values: a move writes both, and the cached world pose
+    // after them is read far less often.
     mutable bool dirty_ = true;
+    uint64_t changeCount_ = 0;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
-    uint64_t changeCount_ = 0;
 };
 
 }  // namespace engine
