@@ -105,16 +105,16 @@ private:
         return worldRotation_;
     }
 
+    // What a move writes and a physics step reads sits together, ahead of
+    // the cached world pose, which is read far less often.
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    mutable bool dirty_ = true;
+    uint64_t changeCount_ = 0;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
-    // Beside the local values: a move writes both, and the cached world pose
-    // after them is read far less often.
-    mutable bool dirty_ = true;
-    uint64_t changeCount_ = 0;
+    std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
 };
