@@ -119,7 +119,9 @@ private:
     std::optional<RaycastHit> castRay(glm::vec3 origin, glm::vec3 direction, float length, LayerMask layers,
                                       QueryTriggers triggers, const physics_detail::BodyProxy* ignore);
 
+    struct Pools;
     Scene* scene_;
+    std::unique_ptr<Pools> pools_;  // before everything that holds proxies
     std::unique_ptr<physics_detail::Bullet> bullet_;
     std::unique_ptr<ContactEvents> events_;
     std::vector<physics_detail::ColliderProxy*> colliders_;
@@ -129,7 +131,8 @@ private:
     std::vector<physics_detail::JointProxy*> joints_;
     std::array<LayerMask, kLayerCount> layerMatrix_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
-    uint64_t bodyEpoch_ = 1;  // bumped when bodies come or go, so colliders look for theirs again
+    uint64_t seenLayerChanges_ = 0;  // GameObject::layerChanges() as the last sync found it
+    uint32_t bodyEpoch_ = 1;  // bumped when bodies come or go, so colliders look for theirs again
     bool bodiesSorted_ = true;
     bool unloading_ = false;
     bool queryingSync_ = false;  // bounds must be current at once, not at the next step
