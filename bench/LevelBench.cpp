@@ -1,6 +1,7 @@
 // Levels 1 to 3 played headless by the autopilot, as the game runs them:
 // per-frame time (mean, p99, max) and heap allocations per frame once the
 // level is warm, and the frame that changes from one level to the next.
+// And every level's load from cold, as `--check-levels` times it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "AllocationCounter.h"
 #include "GameSetup.h"
+#include "LevelCheck.h"
 #include "Options.h"
 #include "PlayInput.h"
 #include "log/Log.h"
@@ -118,6 +120,30 @@ void BM_LevelChangeFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelChangeFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A level loaded into a fresh game, first frame included (what the player
+// waits for at the level's start): the time is the load alone, not the set-up
+// of the game around it.
+void BM_LevelLoad(benchmark::State& state) {
+    engine::log::setQuiet(true);
+    const int level = static_cast<int>(state.range(0));
+    app::Options options;
+    options.assets = TRUCKGAME_PACKAGED_DIR;
+    const auto data = std::filesystem::temp_directory_path() / ("truckgame-bench-load-" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        double ms = 0;
+        std::string error;
+        auto game = app::openLevel(options, data, level, level, ms, error);
+        if (!game) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        game->runtime->shutdown();
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_LevelLoad)->DenseRange(1, 19)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -55,13 +55,13 @@ struct ColliderProxy {
     GameObject* owner = nullptr;  // the collider's object, fixed for its life (its transform with it)
     BodyProxy* body = nullptr;    // the body it is attached to
     Collider* collider = nullptr;
-    uint32_t seenChange = UINT32_MAX;  // the transform's change count, as changeStamp() gives it
-    uint32_t seenEpoch = 0;
+    uint64_t seenChange = UINT64_MAX;
     uint32_t serial = 0;  // changes with every registration, so stale events can be told apart
     uint8_t layer = 0;
     bool ownBody = false;    // `body` is on the collider's own object
     bool bodyChild = false;  // part of the body's compound shape (solid colliders only)
     bool dirty = true;
+    uint32_t seenEpoch = 0;
     bool inWorld = false;
     BodyProxy* resolved = nullptr;  // the body it should be attached to, as last looked up
     glm::vec3 scale{1.0f};
@@ -78,7 +78,7 @@ struct BodyProxy {
     GameObject* owner = nullptr;  // the body's object, as for a collider
     std::unique_ptr<btRigidBody> body;
     ColliderProxy* sole = nullptr;  // the one part, while `direct`
-    uint32_t seenChange = UINT32_MAX;
+    uint64_t seenChange = UINT64_MAX;
     int depth = 0;  // hierarchy depth, parents write back first
     bool inWorld = false;
     bool dirty = true;

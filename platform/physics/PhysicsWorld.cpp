@@ -89,10 +89,6 @@ void setBody(ColliderProxy& p, BodyProxy* body) {
     p.ownBody = body && body->owner == p.owner;
 }
 
-// A transform's change count as the proxies keep it: the low 32 bits, which
-// would miss a move only if exactly 2^32 changes fell between two steps.
-uint32_t changeStamp(const Transform& t) { return static_cast<uint32_t>(t.changeCount()); }
-
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -462,7 +458,7 @@ void PhysicsWorld::placeBody(BodyProxy& b, bool teleport) {
     }
     // Bullet refreshes the bounds of awake bodies when it steps; queries need them now.
     if (b.inWorld && (queryingSync_ || !body.isActive())) bullet_->world.updateSingleAabb(&body);
-    b.seenChange = changeStamp(t);
+    b.seenChange = t.changeCount();
 }
 
 void PhysicsWorld::placeCollider(ColliderProxy& p) {
@@ -484,7 +480,7 @@ void PhysicsWorld::syncParts() {
     for (ColliderProxy* p : colliders_) {
         const Collider& c = *p->collider;
         const Transform& t = p->owner->transform();
-        const bool moved = changeStamp(t) != p->seenChange;
+        const bool moved = t.changeCount() != p->seenChange;
         // A collider on its body's own object stays with it however it moves; others look up their body again.
         const bool ownBody = p->ownBody;
         if ((moved && !ownBody) || p->seenEpoch != bodyEpoch_) {
@@ -511,7 +507,7 @@ void PhysicsWorld::syncParts() {
                 placeCollider(*p);
             }
         }
-        p->seenChange = changeStamp(t);
+        p->seenChange = t.changeCount();
     }
     // One pass over the bodies: a change of layer or of depth in the hierarchy, then the
     // rebuild or the move. (Neither check depends on the colliders' pass above.)
@@ -523,7 +519,7 @@ void PhysicsWorld::syncParts() {
         }
         if (b->dirty)
             rebuildBody(*b);
-        else if (changeStamp(b->owner->transform()) != b->seenChange)
+        else if (b->owner->transform().changeCount() != b->seenChange)
             placeBody(*b, !b->participant.kinematic);
     }
     if (!bodiesSorted_) {
@@ -540,7 +536,7 @@ void PhysicsWorld::writeBack() {
         w.setOrigin(w * toBt(-b->com));
         Transform& t = b->owner->transform();
         t.setPositionAndRotation(toGlm(w.getOrigin()), toGlm(w.getRotation()));
-        b->seenChange = changeStamp(t);
+        b->seenChange = t.changeCount();
     }
 }
 

@@ -48,9 +48,12 @@ glm::vec3 Transform::toEuler(glm::quat q) {
     return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
-// Children of a dirty transform are dirty already, but each still counts the change.
-void Transform::invalidateChildren() {
-    for (Transform* c : children_) c->invalidate();
+// The descendants' change counts read the stamp through the parent chain;
+// children of a dirty transform are dirty already.
+void Transform::markDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->markDirty();
 }
 
 void Transform::setLocalRotation(glm::quat q) {

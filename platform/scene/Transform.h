@@ -9,6 +9,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -84,9 +87,15 @@ public:
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& ancestor) const;
 
-    // Bumped whenever the world pose may have changed; lets followers (physics
-    // bodies, renderers) skip work for objects that did not move.
-    uint64_t changeCount() const { return changeCount_; }
+    // Grows whenever the world pose may have changed; lets followers (physics
+    // bodies, renderers) skip work for objects that did not move. It is the
+    // latest change stamp of this transform and its ancestors, so a move of a
+    // transform that is already dirty need not visit its children again.
+    uint64_t changeCount() const {
+        uint64_t latest = changeCount_;
+        for (const Transform* p = parent_; p; p = p->parent_) latest = std::max(latest, p->changeCount_);
+        return latest;
+    }
 
     // Euler helpers shared by everything that speaks in degrees.
     static glm::quat fromEuler(glm::vec3 degrees);
@@ -94,16 +103,18 @@ public:
 
 private:
     void invalidate() {
-        ++changeCount_;
-        dirty_ = true;
-        if (!children_.empty()) invalidateChildren();
+        changeCount_ = changeClock_.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (!dirty_) markDirty();
     }
-    void invalidateChildren();
+    void markDirty();
     void setPositionUnderParent(glm::vec3 p);
     const glm::quat& worldRotation() const {
         localToWorld();
         return worldRotation_;
     }
+    // One clock for every transform's change stamps: a stamp taken later is
+    // larger, whichever transform took it.
+    static inline std::atomic<uint64_t> changeClock_{0};
 
     // What a move writes and a physics step reads sits together, ahead of
     // the cached world pose, which is read far less often.
