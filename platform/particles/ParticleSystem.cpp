@@ -22,6 +22,10 @@ void ParticleSystem::fields(FieldList<ParticleSystem>& f) {
 }
 
 void ParticleSystem::awake() {
+    // Room for the most it may hold, made at load: an emitter that fills up
+    // does not grow its list inside a frame.
+    constexpr int kMostReserved = 4096;
+    particles_.reserve(static_cast<size_t>(std::clamp(mainModule.maxParticles, 0, kMostReserved)));
     if (mainModule.playOnAwake) play();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <new>
 #include <numbers>
 
 #include "physics/BulletProxies.h"
@@ -189,6 +190,7 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
 void PhysicsWorld::add(Collider& c) {
     if (c.proxy_) return;
     static uint32_t serials = 0;
+    // A proxy of a collider that left is reused: a pooled object coming back allocates nothing here.
     ColliderProxy* p = pools_->colliders.make();
     p->collider = &c;
     p->owner = &c.gameObject();
@@ -202,7 +204,7 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::remove(Collider& c, bool runHooks) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
-    auto ended = events_->takePairsOf(c);
+    const auto& ended = events_->takePairsOf(c);
     Rigidbody* body = p->body ? p->body->rigidbody : nullptr;
     removeFromSimulation(*p);
     std::erase(colliders_, p);
@@ -210,6 +212,7 @@ void PhysicsWorld::remove(Collider& c, bool runHooks) {
     c.proxy_ = nullptr;
     c.world_ = nullptr;
     if (runHooks && !unloading_ && !ended.empty()) events_->deliverExits(c, body, ended);
+    events_->releasePairs();
 }
 
 void PhysicsWorld::changed(Collider& c) {
@@ -255,8 +258,11 @@ void PhysicsWorld::remove(Rigidbody& rb) {
         p->dirty = true;
     }
     std::erase(bodies_, b);
-    if (auto it = bodyByObject_.find(&rb.gameObject()); it != bodyByObject_.end() && it->second == b) bodyByObject_.erase(it);
-    pools_->bodies.release(b);
+    // The entry is cleared, not erased: the object's next body takes it without a new node.
+    if (auto it = bodyByObject_.find(&rb.gameObject()); it != bodyByObject_.end() && it->second == b) it->second = nullptr;
+    std::vector<ColliderProxy*> children = std::move(b->children);
+    children.clear();
+    pools_->bodies.release(b)->children = std::move(children);  // keeping the room of its list of parts
     rb.proxy_ = nullptr;
     rb.world_ = nullptr;
     ++bodyEpoch_;
@@ -285,7 +291,7 @@ Rigidbody* PhysicsWorld::resolveBody(const Collider& c) const {
     if (dynamic_cast<const CharacterController*>(&c)) return nullptr;  // a controller moves itself
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         auto it = bodyByObject_.find(&t->gameObject());
-        if (it != bodyByObject_.end()) return it->second->rigidbody;
+        if (it != bodyByObject_.end() && it->second) return it->second->rigidbody;
     }
     return nullptr;
 }
@@ -523,7 +529,9 @@ void PhysicsWorld::syncParts() {
             placeBody(*b, !b->participant.kinematic);
     }
     if (!bodiesSorted_) {
-        std::stable_sort(bodies_.begin(), bodies_.end(), [](const BodyProxy* x, const BodyProxy* y) { return x->depth < y->depth; });
+        // Stable, and without the buffer a stable sort takes: the list is nearly sorted (a new body comes last).
+        for (size_t i = 1; i < bodies_.size(); ++i)
+            for (size_t j = i; j > 0 && bodies_[j]->depth < bodies_[j - 1]->depth; --j) std::swap(bodies_[j], bodies_[j - 1]);
         bodiesSorted_ = true;
     }
 }

@@ -126,7 +126,7 @@ private:
     std::unique_ptr<ContactEvents> events_;
     std::vector<physics_detail::ColliderProxy*> colliders_;
     std::vector<physics_detail::BodyProxy*> bodies_;  // parents before children
-    std::unordered_map<const GameObject*, physics_detail::BodyProxy*> bodyByObject_;
+    std::unordered_map<const GameObject*, physics_detail::BodyProxy*> bodyByObject_;  // null: its body left
     std::vector<WheelCollider*> wheels_;
     std::vector<physics_detail::JointProxy*> joints_;
     std::array<LayerMask, kLayerCount> layerMatrix_;

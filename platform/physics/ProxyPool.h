@@ -2,7 +2,9 @@
 // Inside the physics layer only: storage for the collider and body proxies.
 // They are handed out from chunks that never move, one after the other, so a
 // step that walks hundreds of them reads memory front to back instead of
-// wherever the heap put each one; every proxy starts on a cache line.
+// wherever the heap put each one; every proxy starts on a cache line. A proxy
+// that leaves is reset in place and handed out again as it is (a list it kept
+// the room of keeps it), so an object coming back allocates nothing here.
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -18,25 +20,29 @@ public:
     ProxyPool(const ProxyPool&) = delete;
     ProxyPool& operator=(const ProxyPool&) = delete;
     // Every proxy must have been released by then.
-    ~ProxyPool() = default;
+    ~ProxyPool() {
+        for (T* p : free_) p->~T();
+    }
 
     T* make() {
-        void* at;
         if (!free_.empty()) {
-            at = free_.back();
+            T* p = free_.back();
             free_.pop_back();
-        } else {
-            if (chunks_.empty() || used_ == kChunk) {
-                chunks_.push_back(std::make_unique<Slot[]>(kChunk));
-                used_ = 0;
-            }
-            at = &chunks_.back()[used_++];
+            return p;
         }
-        return new (at) T();
+        if (chunks_.empty() || used_ == kChunk) {
+            chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+            free_.reserve(chunks_.size() * kChunk);  // so a release never grows it
+            used_ = 0;
+        }
+        return new (&chunks_.back()[used_++]) T();
     }
-    void release(T* p) {
+    // Resets the proxy (its Bullet objects go now) and keeps it for the next; returns it.
+    T* release(T* p) {
         p->~T();
-        free_.push_back(p);
+        T* fresh = new (p) T();
+        free_.push_back(fresh);
+        return fresh;
     }
 
 private:
@@ -45,7 +51,7 @@ private:
         alignas(T) std::byte bytes[sizeof(T)];
     };
     std::vector<std::unique_ptr<Slot[]>> chunks_;
-    std::vector<void*> free_;
+    std::vector<T*> free_;
     size_t used_ = 0;
 };
 

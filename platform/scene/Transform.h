@@ -83,6 +83,8 @@ public:
     size_t childCount() const { return children_.size(); }
     Transform* child(size_t i) const { return children_.at(i); }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for this many children, for a parent that will gather many in play.
+    void reserveChildren(size_t count) { children_.reserve(count); }
     // Finds a descendant by a path of names separated by '/'.
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& ancestor) const;
