@@ -54,10 +54,7 @@ std::optional<glm::vec2> Autopilot::freePoint(engine::Scene& scene) const {
     const glm::vec2 screen = runtime_.input().screenSize();
     for (const glm::vec2 f : {glm::vec2(0.5f, 0.45f), glm::vec2(0.5f, 0.6f), glm::vec2(0.3f, 0.5f), glm::vec2(0.7f, 0.35f)}) {
         const glm::vec2 p = f * screen;
-        bool blocked = false;
-        for (const engine::UiHit& hit : engine::raycastUI(scene, p))
-            if (!hit.gameObject->getComponent<engine::IgnoreGameUI>()) blocked = true;
-        if (!blocked) return p;
+        if (!engine::isOverGameUI(scene, p)) return p;
     }
     return std::nullopt;
 }

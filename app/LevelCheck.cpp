@@ -26,6 +26,7 @@
 #include "hazards/LevelRules.h"
 #include "hazards/Traffic.h"
 #include "hazards/Train.h"
+#include "path/SplinePath.h"
 #include "scene/Scene.h"
 #include "spdlog/spdlog.h"
 
@@ -53,23 +54,6 @@ struct Row {
 };
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-// Loads build index `n` into a fresh game whose store says the player has reached `level`.
-std::unique_ptr<Game> openScene(const Options& base, const std::filesystem::path& data, int n, int level, double& loadMs,
-                                std::string& error) {
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    Options o = base;
-    o.headless = true;
-    o.dataDir = data;
-    o.scene = n;
-    auto game = makeGame(o);
-    if (level > 0) game->runtime->store().setInt("Level", level);
-    const auto t0 = Clock::now();
-    if (!loadFirstScene(*game, o, error)) return nullptr;
-    loadMs = msSince(t0);
-    return game;
-}
 
 void survey(engine::Scene& scene, Row& row) {
     if (auto* player = scene.findObjectOfType<game::PlayerController>())
@@ -150,6 +134,27 @@ void printRow(const Row& r) {
 
 }  // namespace
 
+std::unique_ptr<Game> openLevel(const Options& base, const std::filesystem::path& data, int n, int level, double& loadMs,
+                                std::string& error) {
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    Options o = base;
+    o.headless = true;
+    o.dataDir = data;
+    o.scene = n;
+    auto game = makeGame(o);
+    if (level > 0) game->runtime->store().setInt("Level", level);
+    // From cold: the level before may have sampled this one's routes ahead.
+    engine::forgetSampledRoutes();
+    const auto t0 = Clock::now();
+    if (!loadFirstScene(*game, o, error)) return nullptr;
+    // The first frame runs the first-frame hooks (and the layout the rules look
+    // at): the player waits for it as for the build, so it counts as load.
+    game->runtime->frame(1.0f / 60);
+    loadMs = msSince(t0);
+    return game;
+}
+
 int runLevelCheck(const Options& options) {
     // The table is the output; faults are collected into it, not logged on the way.
     const auto logLevel = spdlog::get_level();
@@ -184,7 +189,7 @@ int runLevelCheck(const Options& options) {
         std::string error;
         std::unique_ptr<Game> game;
         try {
-            game = openScene(options, data / std::to_string(n), n, isLevel ? n : 0, row.loadMs, error);
+            game = openLevel(options, data / std::to_string(n), n, isLevel ? n : 0, row.loadMs, error);
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -193,8 +198,6 @@ int runLevelCheck(const Options& options) {
             continue;
         }
         engine::Scene& scene = *game->runtime->activeScene();
-        // The first frame runs the first-frame hooks: the layout the rules look at.
-        game->runtime->frame(1.0f / 60);
         for (const std::string& e : game::cargoStockErrors(scene)) row.errors.push_back(e);
         for (const std::string& e : game::hazardLevelProblems(scene)) row.errors.push_back(e);
         if (isLevel) {

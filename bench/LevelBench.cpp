@@ -1,6 +1,7 @@
 // Levels 1 to 3 played headless by the autopilot, as the game runs them:
 // per-frame time (mean, p99, max) and heap allocations per frame once the
 // level is warm, and the frame that changes from one level to the next.
+// And every level's load from cold, as `--check-levels` times it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "AllocationCounter.h"
 #include "GameSetup.h"
+#include "LevelCheck.h"
 #include "Options.h"
 #include "PlayInput.h"
 #include "log/Log.h"
@@ -67,6 +69,7 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
     PlayedLevel level(static_cast<int>(state.range(0)));
     for (int i = 0; i < kWarmUpFrames; ++i) level.frame();
     std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(state.max_iterations));  // the bench's own list must not count
     size_t allocations = 0;
     for (auto _ : state) {
         const size_t before = bench::allocationCount();
@@ -77,6 +80,37 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
     timingCounters(state, ms);
 }
 BENCHMARK(BM_SteadyLevelFrame)->Arg(1)->Arg(2)->Arg(3)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The rest of a level after the warm-up, up to the frame that activates the
+// next one (left out: loading is measured below): loading and unloading
+// cargo with its stars, the tyre marks and traffic, the finish line and the
+// finish screen's count-down with its coin.
+void BM_LevelToItsEnd(benchmark::State& state) {
+    for (auto _ : state) {
+        PlayedLevel level(static_cast<int>(state.range(0)));
+        for (int i = 0; i < kWarmUpFrames; ++i) level.frame();
+        const uint64_t activations = level.game->runtime->scenes().activations();
+        size_t frames = 0, allocations = 0, allocatingFrames = 0, worst = 0, otherThreads = 0;
+        for (int i = 0; i < 60 * 300; ++i) {
+            const size_t before = bench::allocationCount();
+            const size_t allBefore = bench::allocationCountAllThreads();
+            level.frame();
+            if (level.game->runtime->scenes().activations() != activations) break;
+            const size_t made = bench::allocationCount() - before;
+            otherThreads += bench::allocationCountAllThreads() - allBefore - made;
+            ++frames;
+            allocations += made;
+            allocatingFrames += made > 0;
+            worst = std::max(worst, made);
+        }
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(std::max<size_t>(1, frames));
+        state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+        state.counters["worst_frame_allocs"] = static_cast<double>(worst);
+        state.counters["writer_allocs/frame"] = static_cast<double>(otherThreads) / static_cast<double>(std::max<size_t>(1, frames));
+    }
+}
+BENCHMARK(BM_LevelToItsEnd)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Gathering the draw list of a steady level frame, as the renderer does every
 // frame: its time, and its heap allocations once the lists have grown.
@@ -108,6 +142,7 @@ void BM_LevelChangeFrame(benchmark::State& state) {
             const double ms = level.frame();
             if (level.game->runtime->scenes().activations() != before) {
                 changeMs = ms;
+                state.counters["first_frame_ms"] = level.frame();
                 break;
             }
             worstOtherMs = std::max(worstOtherMs, ms);
@@ -118,6 +153,30 @@ void BM_LevelChangeFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelChangeFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A level loaded into a fresh game, first frame included (what the player
+// waits for at the level's start): the time is the load alone, not the set-up
+// of the game around it.
+void BM_LevelLoad(benchmark::State& state) {
+    engine::log::setQuiet(true);
+    const int level = static_cast<int>(state.range(0));
+    app::Options options;
+    options.assets = TRUCKGAME_PACKAGED_DIR;
+    const auto data = std::filesystem::temp_directory_path() / ("truckgame-bench-load-" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        double ms = 0;
+        std::string error;
+        auto game = app::openLevel(options, data, level, level, ms, error);
+        if (!game) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        game->runtime->shutdown();
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_LevelLoad)->DenseRange(1, 19)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "cargo/Cargo.h"
 #include "cargo/CargoGrid.h"
 #include "cargo/CargoPoint.h"
 #include "core/PlayerController.h"
@@ -21,6 +22,11 @@ void LoadingArea::validate() const {
     if (stock > cargogrid::kTruckSlots)
         throw engine::FieldError("Cargos", "a stock of " + std::to_string(stock) + " is more than the " +
                                                std::to_string(cargogrid::kTruckSlots) + " slots of the truck's grid, so it would never load");
+}
+
+void LoadingArea::start() {
+    // The mount gathers a whole grid of pieces as children: room for them up front.
+    if (cargoPoint) cargoPoint->transform().reserveChildren(cargoPoint->transform().childCount() + cargogrid::kTruckSlots);
 }
 
 void LoadingArea::freezeStack(bool frozen) {
@@ -56,18 +62,8 @@ void LoadingArea::OutputTime() {
     if (!counter) return;
     ++counter->itemHoldingNo;
     // The item stays in the stock during its flight; it joins the mount when it lands.
-    const engine::Ref<engine::GameObject> itemRef(item), mount(cargoPoint);
-    engine::tweens(*this)
-        .jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds)
-        .onComplete([itemRef, mount, slot = *slot] {
-            if (!itemRef || !mount) return;
-            auto* landed = mount->getComponent<CargoPoint>();
-            if (!landed) return;
-            engine::Transform& t = itemRef->transform();
-            t.setParent(&mount->transform());
-            t.setLocalPosition(cargogrid::truckLanding(slot, landed->itemHoldingNo));
-            t.setLocalEulerAngles({0, 0, 0});
-        });
+    engine::Tween jump = engine::tweens(*this).jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
+    Cargo::landWhenDone(jump, item, {cargoPoint, *slot, {}, false});
 }
 
 void LoadingArea::onTriggerExit(engine::Collider& other) {

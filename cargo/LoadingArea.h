@@ -18,6 +18,7 @@ public:
     engine::Ref<engine::GameObject> cargoPoint;    // the truck's mount, with its CargoPoint
     engine::Ref<engine::GameObject> StackBalance;  // frozen while the truck stands in the zone
 
+    void start() override;
     void onTriggerStay(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
 

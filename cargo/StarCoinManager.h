@@ -11,6 +11,8 @@ namespace game {
 class StarCoinManager : public engine::Component {
 public:
     static constexpr float kFlightSeconds = 0.5f;
+    // Stars in flight at once while a store unloads (one every 0.1 s), with room to spare.
+    static constexpr size_t kStarCopies = 8;
 
     float speed = 0;  // kept for the scene; the stars fly by tween
     engine::Ref<engine::RectTransform> target;

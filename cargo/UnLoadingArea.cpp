@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cargo/Cargo.h"
 #include "cargo/CargoGrid.h"
 #include "cargo/CargoPoint.h"
 #include "cargo/StarCoinManager.h"
@@ -24,6 +25,8 @@ void UnLoadingArea::fields(engine::FieldList<UnLoadingArea>& f) {
 
 void UnLoadingArea::start() {
     countC = 2;
+    // The shelf gathers every piece unloaded as a child: room for them up front.
+    if (cargoPoint) cargoPoint->transform().reserveChildren(cargoPoint->transform().childCount() + cargogrid::kShelfLastCount);
     // Room for the many short jumps of a level's areas, made before the first one.
     engine::tweens(*this).setCapacity(kTweenCapacity, kTweenCapacity);
 }
@@ -80,17 +83,8 @@ void UnLoadingArea::OutputTime() {
     --mount->itemHoldingNo;
     // Off the truck: a crash from here on does not spill it.
     item.setTag("Untagged");
-    const engine::Ref<engine::GameObject> itemRef(item), shelfRef(cargoPoint);
-    engine::tweens(*this)
-        .jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds)
-        .onComplete([itemRef, shelfRef, self, slot = *slot] {
-            if (!itemRef || !shelfRef) return;
-            engine::Transform& t = itemRef->transform();
-            t.setParent(&shelfRef->transform());
-            // The offset as it stands at the landing: the frame hook may have cycled it back to 0.
-            t.setLocalPosition(cargogrid::shelfLanding(slot, self ? self->fark : 0));
-            t.setLocalEulerAngles({0, 0, 0});
-        });
+    engine::Tween jump = engine::tweens(*this).jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
+    Cargo::landWhenDone(jump, item, {cargoPoint, *slot, self, true});
 }
 
 void UnLoadingArea::starArrived() {

@@ -41,6 +41,8 @@ public:
 
     // Whether the shelf grid still has a slot for the next step.
     bool slotLeft() const;
+    // The alternating x offset a piece landing on the shelf now takes.
+    float landingOffset() const { return fark; }
 
 private:
     void OutputTime();

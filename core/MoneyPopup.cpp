@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "scene/PrefabPool.h"
+
 namespace game {
 
 void MoneyPopup::launch(glm::vec2 screenPoint, int amount) {
@@ -11,6 +13,7 @@ void MoneyPopup::launch(glm::vec2 screenPoint, int amount) {
     colour_ = text->color();
     from_ = screenPoint;
     launched_ = true;
+    timing_ = false;
     place(0);
 }
 
@@ -25,6 +28,8 @@ void MoneyPopup::update() {
     }
     if (now >= startTime_ + flightTime) {
         launched_ = false;
+        // The text as it was launched: a popup comes back from its pool with the template's colour.
+        if (auto* text = getComponent<engine::Text>()) text->setColor(colour_);
         scene().destroy(gameObject());
         return;
     }
@@ -44,12 +49,16 @@ void MoneyPopup::place(float progress) {
     }
 }
 
+void MoneyPopups::start() {
+    if (popup) engine::pool(scene(), popup).reserve(kPopupCopies);
+}
+
 void MoneyPopups::show(glm::vec3 worldPoint, int amount) {
     const engine::Camera* camera = engine::Camera::main(scene());
     if (!camera || !popup) return;
     const glm::vec3 screen = camera->worldToScreenPoint(worldPoint + glm::vec3(0, lift, 0));
     if (screen.z <= 0) return;  // behind the camera: nothing to rise from
-    engine::GameObject* made = engine::instantiate(scene(), *popup, std::nullopt, std::nullopt, &transform());
+    engine::GameObject* made = engine::pool(scene(), popup).take(std::nullopt, std::nullopt, &transform());
     if (!made) return;
     if (auto* flight = made->getComponent<MoneyPopup>()) flight->launch(glm::vec2(screen), amount);
 }

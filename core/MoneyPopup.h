@@ -34,8 +34,13 @@ private:
 // On a container of the level screens' canvas: makes the popups.
 class MoneyPopups : public engine::Component {
 public:
+    // Popups rising at once when the truck runs through a row of bales, with room to spare.
+    static constexpr size_t kPopupCopies = 6;
+
     engine::PrefabRef popup;
     float lift = 2.5f;  // world units above the object's origin where the popup starts
+
+    void start() override;
 
     void show(glm::vec3 worldPoint, int amount);
 

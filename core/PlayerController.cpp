@@ -14,6 +14,7 @@
 #include "levels/LoadScene.h"
 #include "physics/PhysicsWorld.h"
 #include "presentation.h"
+#include "scene/PrefabPool.h"
 #include "tween/Tweens.h"
 
 namespace game {
@@ -61,6 +62,9 @@ void PlayerController::start() {
     store().setInt("FinishScore3X", 0);
     store().setInt("Profit", 0);
     cargoCount = 12;
+    // Tyre marks come from a pool made now: a run lays hundreds of them.
+    if (LeftPrefab) engine::pool(scene(), LeftPrefab).reserve(kDecalCopies);
+    if (RightPrefab) engine::pool(scene(), RightPrefab).reserve(kDecalCopies);
     SpawnDecal(LeftPrefab);
     LastFootprint = transform().position();
 }
@@ -70,7 +74,7 @@ void PlayerController::SpawnDecal(const engine::PrefabRef& decal) {
     const float sy = transform().localScale().y;
     const auto hit = engine::physics(*this).raycast(from, {0, -0.5f * sy + 0.1f, 0});
     if (!hit || !decal) return;
-    engine::GameObject* copy = engine::instantiate(scene(), *decal, hit->point);
+    engine::GameObject* copy = engine::pool(scene(), decal).take(hit->point);
     if (!copy) return;
     copy->transform().rotate({0, transform().eulerAngles().y, 0}, engine::Space::Self);
 }

@@ -57,6 +57,8 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
     void onDestroy() override;
 
+    // Marks alive at once at top speed (one every 2 units, each for 2 s), with room to spare.
+    static constexpr size_t kDecalCopies = 32;
     // Lays one decal of `decal` on the ground under the truck.
     void SpawnDecal(const engine::PrefabRef& decal);
 

@@ -28,12 +28,16 @@ void RadarFlash::onTriggerEnter(engine::Collider& other) {
     lamp->setColor(colour);
     engine::Transform& t = lamp->transform();
     if (!lampRest_) lampRest_ = t.localScale();
-    const glm::vec3 rest = *lampRest_;
     engine::Tweens& lib = engine::tweens(*this);
     lib.kill(t);
-    lib.scale(t, rest * popScale, popSeconds).onComplete([&lib, ref = engine::Ref<engine::Transform>(&t), rest, back = popSeconds] {
-        if (engine::Transform* lampTransform = ref.get()) lib.scale(*lampTransform, rest, back);
+    // The way back is the radar's to start: the callback names only the radar, which fits in its own storage.
+    lib.scale(t, *lampRest_ * popScale, popSeconds).onComplete([self = engine::Ref<RadarFlash>(this)] {
+        if (self) self->shrinkLamp();
     });
+}
+
+void RadarFlash::shrinkLamp() {
+    if (lamp && lampRest_) engine::tweens(*this).scale(lamp->transform(), *lampRest_, popSeconds);
 }
 
 std::string caughtSpeedText(int speed, int limit) {

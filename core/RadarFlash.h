@@ -32,6 +32,8 @@ public:
     static void fields(engine::FieldList<RadarFlash>& f);
 
 private:
+    void shrinkLamp();
+
     Verdict verdict_ = Verdict::None;
     int speed_ = 0;
     int limit_ = 0;

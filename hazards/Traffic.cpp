@@ -6,6 +6,7 @@
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
 #include "physics/Collider.h"
+#include "scene/PrefabPool.h"
 
 namespace game {
 
@@ -66,6 +67,14 @@ void EnvExcavator::update() {
     slideAlong(transform(), direction, speed, time().deltaTime());
 }
 
+void CarSpawnerBase::start() {
+    for (const engine::PrefabRef& prefab : Cars) {
+        if (!prefab) continue;
+        engine::PrefabPool& pool = engine::pool(scene(), prefab);
+        pool.reserve(pool.size() + kCopiesPerTemplate);
+    }
+}
+
 bool CarSpawnerBase::due(float period) {
     elapsed += time().deltaTime();
     if (elapsed < period) return false;
@@ -79,7 +88,7 @@ void CarSpawnerBase::spawn(size_t index, glm::vec3 position, float yaw) {
     const engine::PrefabRef& prefab = Cars[index];
     if (!prefab) return;
     const glm::quat rotation = engine::Transform::fromEuler({0, yaw, 0});
-    engine::GameObject* copy = engine::instantiate(scene(), *prefab, position, rotation);
+    engine::GameObject* copy = engine::pool(scene(), prefab).take(position, rotation);
     if (!copy) return;
     if (auto* marker = copy->getComponentInChildren<EnvCarCollider>()) marker->isAct = true;
     if (auto* car = copy->getComponent<EnvCar>()) car->direction = direction;

@@ -74,6 +74,12 @@ private:
 class CarSpawnerBase : public engine::Component {
 public:
     static constexpr size_t kTemplates = 4;
+    // Copies of each template a spawner adds to the template's pool at level
+    // start: the vehicles of one template it has on the road at once, with
+    // room to spare.
+    static constexpr size_t kCopiesPerTemplate = 5;
+
+    void start() override;
 
     std::vector<engine::PrefabRef> Cars;
     int direction = 0;

@@ -63,20 +63,21 @@ Land survey(engine::Scene& scene, const engine::GameObject& own) {
     return land;
 }
 
+// The cheap tests first: the distance to each road is a search along its path.
 bool free(const Land& land, glm::vec3 p, const Scatter& s) {
-    for (const Road& road : land.roads) {
-        const glm::vec3 at = road.path->pointAtDistance(road.path->closestDistance(p), engine::EndOfPath::Stop);
-        if (glm::distance(flat(p), flat(at)) < road.clear + s.near) return false;
-    }
+    for (glm::vec3 q : land.scenery)
+        if (glm::distance(flat(p), flat(q)) < s.spacing) return false;
+    for (glm::vec3 f : land.features)
+        if (glm::distance(flat(p), flat(f)) < s.clearance) return false;
     for (const auto& [point, direction] : land.rails) {
         const glm::vec2 d = glm::normalize(flat(direction));
         const glm::vec2 off = flat(p) - flat(point);
         if (std::abs(off.x * d.y - off.y * d.x) < kRailClearance) return false;
     }
-    for (glm::vec3 f : land.features)
-        if (glm::distance(flat(p), flat(f)) < s.clearance) return false;
-    for (glm::vec3 q : land.scenery)
-        if (glm::distance(flat(p), flat(q)) < s.spacing) return false;
+    for (const Road& road : land.roads) {
+        const glm::vec3 at = road.path->pointAtDistance(road.path->closestDistance(p), engine::EndOfPath::Stop);
+        if (glm::distance(flat(p), flat(at)) < road.clear + s.near) return false;
+    }
     return true;
 }
 

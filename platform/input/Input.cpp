@@ -28,8 +28,11 @@ void Input::beginFrame() {
         t.deltaPosition = {0, 0};
     }
 
-    std::vector<PointerEvent> deferred;
-    std::vector<int> blocked;  // fingers whose remaining events wait for the next frame
+    // Kept lists, so a frame with touches allocates nothing.
+    std::vector<PointerEvent>& deferred = deferred_;
+    std::vector<int>& blocked = blocked_;  // fingers whose remaining events wait for the next frame
+    deferred.clear();
+    blocked.clear();
     for (const PointerEvent& e : queued_) {
         if (std::find(blocked.begin(), blocked.end(), e.fingerId) != blocked.end()) {
             deferred.push_back(e);
@@ -62,7 +65,7 @@ void Input::beginFrame() {
                 break;
         }
     }
-    queued_ = std::move(deferred);
+    queued_.swap(deferred);
 }
 
 float Input::getAxis(std::string_view name) const {

@@ -87,6 +87,8 @@ public:
 
 private:
     std::vector<PointerEvent> queued_;
+    std::vector<PointerEvent> deferred_;  // scratch of beginFrame
+    std::vector<int> blocked_;
     PointerFilter* filter_ = nullptr;
     std::vector<Touch> touches_;
     std::array<bool, static_cast<size_t>(Key::Count)> keys_{};

@@ -22,6 +22,10 @@ void ParticleSystem::fields(FieldList<ParticleSystem>& f) {
 }
 
 void ParticleSystem::awake() {
+    // Room for the most it may hold, made at load: an emitter that fills up
+    // does not grow its list inside a frame.
+    constexpr int kMostReserved = 4096;
+    particles_.reserve(static_cast<size_t>(std::clamp(mainModule.maxParticles, 0, kMostReserved)));
     if (mainModule.playOnAwake) play();
 }
 
@@ -39,6 +43,7 @@ void ParticleSystem::stop(bool clearParticles) {
 }
 
 void ParticleSystem::emit(int count) {
+    if (!volumesGathered_) gatherVolumes();  // a burst asked for between steps
     for (int i = 0; i < count; ++i) spawn();
 }
 
@@ -91,16 +96,23 @@ bool insideShape(const ColliderShape& shape, glm::vec3 local) {
 
 }  // namespace
 
-uint32_t ParticleSystem::volumesContaining(glm::vec3 p) const {
-    uint32_t mask = 0;
-    const size_t n = std::min<size_t>(triggerVolumes.size(), 32);
+void ParticleSystem::gatherVolumes() {
+    volumeCount_ = 0;
+    const size_t n = std::min<size_t>(triggerVolumes.size(), volumes_.size());
     for (size_t i = 0; i < n; ++i) {
         const Transform* v = triggerVolumes[i].get();
         if (!v || !v->gameObject().activeInHierarchy()) continue;
-        const glm::vec3 local = v->inverseTransformPoint(p);
         const Collider* c = v->gameObject().getComponent<Collider>();
         const ColliderShape shape = c && c->enabled() ? c->shape() : ColliderShape::box(glm::vec3(0), glm::vec3(1));
-        if (insideShape(shape, local)) mask |= 1u << i;
+        volumes_[volumeCount_++] = {v->worldToLocal(), shape, 1u << i};
+    }
+}
+
+uint32_t ParticleSystem::volumesContaining(glm::vec3 p) const {
+    uint32_t mask = 0;
+    for (size_t i = 0; i < volumeCount_; ++i) {
+        const Volume& v = volumes_[i];
+        if (insideShape(v.shape, glm::vec3(v.toLocal * glm::vec4(p, 1.0f)))) mask |= v.bit;
     }
     return mask;
 }
@@ -109,6 +121,12 @@ void ParticleSystem::update() { simulate(time().deltaTime()); }
 
 void ParticleSystem::simulate(float dtGame) {
     const float dt = dtGame * std::max(mainModule.simulationSpeed, 0.0f);
+    // An idle system with nothing in the air tests no volume.
+    if (playing_ || !particles_.empty())
+        gatherVolumes();
+    else
+        volumeCount_ = 0;
+    volumesGathered_ = true;
     if (playing_) {
         if (burstDue_) {
             burstDue_ = false;
@@ -144,6 +162,7 @@ void ParticleSystem::simulate(float dtGame) {
         if (inside & ~p.insideMask) entered_.push_back(i);
         p.insideMask = inside;
     }
+    volumesGathered_ = false;  // the trigger hooks may move volumes or emit
     if (!entered_.empty()) {
         for (const auto& c : gameObject().components())
             if (c.get() != this && c->hasStarted() && c->isActiveAndEnabled()) c->onParticleTrigger();

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "physics/Collider.h"
 #include "scene/Component.h"
 #include "scene/Registry.h"
 
@@ -87,6 +88,19 @@ public:
 private:
     void spawn();
     uint32_t volumesContaining(glm::vec3 p) const;
+    // The trigger volumes as a step sees them: nothing moves while the
+    // particles are tested, so each volume's inverse pose and shape are
+    // found once a step, not once a particle.
+    struct Volume {
+        glm::mat4 toLocal;
+        ColliderShape shape;
+        uint32_t bit;
+    };
+    void gatherVolumes();
+
+    std::array<Volume, 32> volumes_{};
+    size_t volumeCount_ = 0;
+    bool volumesGathered_ = false;  // within a step
 
     std::vector<Particle> particles_;
     std::vector<size_t> entered_;  // indices into particles_ during a trigger report

@@ -47,8 +47,10 @@ void placeAlong(GameObject& object, const json& v, Scene& scene) {
     if (!routeObject) throw FieldError("no object at the path '" + route + "'");
     SplinePath* spline = routeObject->getComponent<SplinePath>();
     if (!spline) throw FieldError("the object '" + route + "' has no SplinePath");
-    if (const std::string problem = spline->problem(); !problem.empty()) throw FieldError("the route '" + route + "' " + problem);
     const VertexPath& path = spline->path();
+    // A route that cannot be sampled has length 0: only then is it worth asking why.
+    if (path.length() <= 0)
+        if (const std::string problem = spline->problem(); !problem.empty()) throw FieldError("the route '" + route + "' " + problem);
     if (path.points().size() < 2) throw FieldError("the route '" + route + "' has fewer than two points");
     if (!path.closed() && (distance < 0 || distance > path.length()))
         throw FieldError("distance " + metres(distance) + " lies outside the route '" + route + "' (0 to " + metres(path.length()) + ")");

@@ -8,18 +8,27 @@ namespace engine {
 
 namespace {
 
-// Barry and Goldman's pyramid for the centripetal Catmull-Rom segment from p1 to p2.
-glm::vec3 catmullRom(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float u) {
-    auto knot = [](float t, glm::vec3 a, glm::vec3 b) { return t + std::sqrt(std::max(glm::distance(a, b), 1e-4f)); };
-    const float t0 = 0, t1 = knot(t0, p0, p1), t2 = knot(t1, p1, p2), t3 = knot(t2, p2, p3);
-    const float t = t1 + (t2 - t1) * u;
-    const glm::vec3 a1 = ((t1 - t) * p0 + (t - t0) * p1) / (t1 - t0);
-    const glm::vec3 a2 = ((t2 - t) * p1 + (t - t1) * p2) / (t2 - t1);
-    const glm::vec3 a3 = ((t3 - t) * p2 + (t - t2) * p3) / (t3 - t2);
-    const glm::vec3 b1 = ((t2 - t) * a1 + (t - t0) * a2) / (t2 - t0);
-    const glm::vec3 b2 = ((t3 - t) * a2 + (t - t1) * a3) / (t3 - t1);
-    return ((t2 - t) * b1 + (t - t1) * b2) / (t2 - t1);
-}
+// The centripetal Catmull-Rom segment from p1 to p2: its knots are found once
+// per segment, then each point by Barry and Goldman's pyramid.
+struct CatmullRom {
+    glm::vec3 p0, p1, p2, p3;
+    float t0 = 0, t1, t2, t3;
+    CatmullRom(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) : p0(a), p1(b), p2(c), p3(d) {
+        auto knot = [](float t, glm::vec3 x, glm::vec3 y) { return t + std::sqrt(std::max(glm::distance(x, y), 1e-4f)); };
+        t1 = knot(t0, p0, p1);
+        t2 = knot(t1, p1, p2);
+        t3 = knot(t2, p2, p3);
+    }
+    glm::vec3 at(float u) const {
+        const float t = t1 + (t2 - t1) * u;
+        const glm::vec3 a1 = ((t1 - t) * p0 + (t - t0) * p1) / (t1 - t0);
+        const glm::vec3 a2 = ((t2 - t) * p1 + (t - t1) * p2) / (t2 - t1);
+        const glm::vec3 a3 = ((t3 - t) * p2 + (t - t2) * p3) / (t3 - t2);
+        const glm::vec3 b1 = ((t2 - t) * a1 + (t - t0) * a2) / (t2 - t0);
+        const glm::vec3 b2 = ((t3 - t) * a2 + (t - t1) * a3) / (t3 - t1);
+        return ((t2 - t) * b1 + (t - t1) * b2) / (t2 - t1);
+    }
+};
 
 std::string shortNumber(double v) {
     char text[32];
@@ -76,15 +85,21 @@ std::vector<glm::vec3> sampleSpline(const std::vector<glm::vec3>& anchors, bool 
     // A fine polyline along the curve...
     std::vector<glm::vec3> fine;
     const int segments = closed ? n : n - 1;
+    const auto stepsOf = [&](int s) { return std::max(8, static_cast<int>(std::ceil(glm::distance(at(s), at(s + 1)) / spacing * 4.0f))); };
+    size_t total = 1;
+    for (int s = 0; s < segments; ++s) total += static_cast<size_t>(stepsOf(s));
+    fine.reserve(total);
     for (int s = 0; s < segments; ++s) {
-        const glm::vec3 p0 = at(s - 1), p1 = at(s), p2 = at(s + 1), p3 = at(s + 2);
-        const int steps = std::max(8, static_cast<int>(std::ceil(glm::distance(p1, p2) / spacing * 4.0f)));
-        for (int k = 0; k < steps; ++k) fine.push_back(catmullRom(p0, p1, p2, p3, static_cast<float>(k) / static_cast<float>(steps)));
+        const CatmullRom curve(at(s - 1), at(s), at(s + 1), at(s + 2));
+        const int steps = stepsOf(s);
+        for (int k = 0; k < steps; ++k) fine.push_back(curve.at(static_cast<float>(k) / static_cast<float>(steps)));
     }
     fine.push_back(at(segments));
 
     // ...resampled at even steps of length.
-    std::vector<glm::vec3> out{fine.front()};
+    std::vector<glm::vec3> out;
+    out.reserve(fine.size() / 4 + 2);  // about four fine points to a step
+    out.push_back(fine.front());
     float carried = 0;  // length since the last point put out
     for (size_t i = 1; i < fine.size(); ++i) {
         glm::vec3 a = fine[i - 1];

@@ -6,6 +6,7 @@
 // or when the object moves; every rebuild after the first calls the
 // path-updated callbacks, so followers can find their place on the new shape.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 #include "scene/Registry.h"
 
 namespace engine {
+
+// Sampled paths are shared by every SplinePath with the same world anchors,
+// `closed` and spacing (a restart, a level built again). This forgets them,
+// so the next sampling is done from scratch (cold-load measurements, tests).
+void forgetSampledRoutes();
 
 class SplinePath : public Component {
 public:

@@ -43,6 +43,14 @@ void deliverSide(Collider& self, Rigidbody* body, F&& hook) {
 
 }  // namespace
 
+ContactEvents::ContactEvents(PhysicsWorld& world) : world_(world) {
+    // Room for a busy level's touching pairs up front, so that a new crowd in
+    // the middle of a run does not grow the lists inside a frame.
+    constexpr size_t kPairs = 256;
+    for (auto* list : {&triggers_, &solids_, &scratchTriggers_, &scratchSolids_, &exits_, &enters_, &collisions_, &staying_})
+        list->reserve(kPairs);
+}
+
 bool ContactEvents::live(const Pair& p) const {
     return p.a->proxy_ && p.a->proxy_->serial == p.serialA && p.b->proxy_ && p.b->proxy_->serial == p.serialB;
 }
@@ -174,8 +182,10 @@ void ContactEvents::afterStep() {
     }
 }
 
-std::vector<ContactEvents::Ended> ContactEvents::takePairsOf(const Collider& c) {
-    std::vector<Ended> ended;
+const std::vector<ContactEvents::Ended>& ContactEvents::takePairsOf(const Collider& c) {
+    if (endedDepth_ == ended_.size()) ended_.emplace_back();
+    std::vector<Ended>& ended = ended_[endedDepth_++];
+    ended.clear();
     std::erase_if(triggers_, [&](const Pair& p) {
         if (p.a == &c) {
             ended.push_back({p.b, p.enteredB, p.enteredA});

@@ -24,6 +24,7 @@
 //   goes, is looked at again in the next step: pairs that no longer qualify
 //   end with trigger-exit there, new ones begin.
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,19 +37,23 @@ class Rigidbody;
 
 class ContactEvents {
 public:
-    explicit ContactEvents(PhysicsWorld& world) : world_(world) {}
+    explicit ContactEvents(PhysicsWorld& world);
 
     // After a simulation step: find the touching pairs and run the hooks.
     void afterStep();
 
     // Ends the trigger pairs of a collider that leaves the simulation. Call
-    // `deliverExits` with the result once the collider is out of the world.
+    // `deliverExits` with the result once the collider is out of the world,
+    // then `releasePairs`. The list is kept by the events (an exit hook that
+    // switches off another collider gets a list of its own), so a collider
+    // leaving allocates nothing.
     struct Ended {
         Collider* other;
         bool otherEntered, selfEntered;
     };
-    std::vector<Ended> takePairsOf(const Collider& c);
+    const std::vector<Ended>& takePairsOf(const Collider& c);
     void deliverExits(Collider& leaving, Rigidbody* leavingBody, const std::vector<Ended>& ended);
+    void releasePairs() { --endedDepth_; }
 
     size_t triggerPairCount() const { return triggers_.size(); }
 
@@ -69,6 +74,8 @@ private:
     std::vector<Pair> solids_;
     std::vector<Pair> scratchTriggers_, scratchSolids_;
     std::vector<Pair> exits_, enters_, collisions_, staying_;  // one step's events
+    std::deque<std::vector<Ended>> ended_;  // one list per nested takePairsOf; a deque keeps them in place
+    size_t endedDepth_ = 0;
 };
 
 }  // namespace engine

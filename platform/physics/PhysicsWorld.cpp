@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <new>
 #include <numbers>
 
 #include "physics/BulletProxies.h"
@@ -117,6 +118,22 @@ BulletSpares& bulletSpares() {
     return spares;
 }
 
+// The proxy as new, in its own storage; its Bullet objects go now.
+template <class P>
+P* renew(P* p) {
+    p->~P();
+    return new (p) P;
+}
+
+// A spare proxy if there is one, else a new one.
+template <class P>
+P* reuse(std::vector<std::unique_ptr<P>>& spares) {
+    if (spares.empty()) return new P;
+    P* p = spares.back().release();
+    spares.pop_back();
+    return p;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), bullet_(bulletSpares().take()) {
@@ -124,6 +141,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), bullet_(bulletSpares(
     bullet_->filter.layerMatrix = layerMatrix_.data();
     bullet_->world.setGravity(toBt(gravity_));
     events_ = std::make_unique<ContactEvents>(*this);
+    spareColliders_.reserve(kSpares);
+    spareBodies_.reserve(kSpares);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -177,7 +196,8 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
 void PhysicsWorld::add(Collider& c) {
     if (c.proxy_) return;
     static uint32_t serials = 0;
-    auto* p = new ColliderProxy;
+    // A proxy of a collider that left is reused: a pooled object coming back allocates nothing here.
+    ColliderProxy* p = reuse(spareColliders_);
     p->collider = &c;
     p->serial = ++serials;
     p->participant.collider = p;
@@ -189,14 +209,15 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::remove(Collider& c, bool runHooks) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
-    auto ended = events_->takePairsOf(c);
+    const auto& ended = events_->takePairsOf(c);
     Rigidbody* body = p->body ? p->body->rigidbody : nullptr;
     removeFromSimulation(*p);
     std::erase(colliders_, p);
-    delete p;
+    spareColliders_.emplace_back(renew(p));
     c.proxy_ = nullptr;
     c.world_ = nullptr;
     if (runHooks && !unloading_ && !ended.empty()) events_->deliverExits(c, body, ended);
+    events_->releasePairs();
 }
 
 void PhysicsWorld::changed(Collider& c) {
@@ -205,7 +226,7 @@ void PhysicsWorld::changed(Collider& c) {
 
 void PhysicsWorld::add(Rigidbody& rb) {
     if (rb.proxy_) return;
-    auto* b = new BodyProxy;
+    BodyProxy* b = reuse(spareBodies_);
     b->rigidbody = &rb;
     b->compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, b->compound.get(), btVector3(0, 0, 0));
@@ -241,8 +262,12 @@ void PhysicsWorld::remove(Rigidbody& rb) {
         p->dirty = true;
     }
     std::erase(bodies_, b);
-    if (auto it = bodyByObject_.find(&rb.gameObject()); it != bodyByObject_.end() && it->second == b) bodyByObject_.erase(it);
-    delete b;
+    // The entry is cleared, not erased: the object's next body takes it without a new node.
+    if (auto it = bodyByObject_.find(&rb.gameObject()); it != bodyByObject_.end() && it->second == b) it->second = nullptr;
+    std::vector<ColliderProxy*> children = std::move(b->children);
+    children.clear();
+    renew(b)->children = std::move(children);  // keeping the room of its list of parts
+    spareBodies_.emplace_back(b);
     rb.proxy_ = nullptr;
     rb.world_ = nullptr;
     ++bodyEpoch_;
@@ -271,7 +296,7 @@ Rigidbody* PhysicsWorld::resolveBody(const Collider& c) const {
     if (dynamic_cast<const CharacterController*>(&c)) return nullptr;  // a controller moves itself
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         auto it = bodyByObject_.find(&t->gameObject());
-        if (it != bodyByObject_.end()) return it->second->rigidbody;
+        if (it != bodyByObject_.end() && it->second) return it->second->rigidbody;
     }
     return nullptr;
 }
@@ -505,7 +530,9 @@ void PhysicsWorld::syncParts() {
             placeBody(*b, !b->participant.kinematic);
     }
     if (!bodiesSorted_) {
-        std::stable_sort(bodies_.begin(), bodies_.end(), [](const BodyProxy* x, const BodyProxy* y) { return x->depth < y->depth; });
+        // Stable, and without the buffer a stable sort takes: the list is nearly sorted (a new body comes last).
+        for (size_t i = 1; i < bodies_.size(); ++i)
+            for (size_t j = i; j > 0 && bodies_[j]->depth < bodies_[j - 1]->depth; --j) std::swap(bodies_[j], bodies_[j - 1]);
         bodiesSorted_ = true;
     }
 }

@@ -91,6 +91,7 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class ComponentRegistry;
+    friend class PrefabPool;
 
     void refreshLive();
 

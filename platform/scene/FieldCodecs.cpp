@@ -45,11 +45,16 @@ std::string assetNameProblem(const std::string& name, const char* what) {
 
 namespace {
 
+bool fitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()); }
+
+[[noreturn]] void beyondFloat(const json& j, const std::string& what) {
+    throw FieldError(what + j.dump() + " is beyond the range of a 32-bit float");
+}
+
 // A JSON number as a float: one beyond a float's range would become infinity.
-float finiteFloat(const json& j, const std::string& what) {
+float finiteFloat(const json& j, const char* what) {
     const double v = j.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
-        throw FieldError(what + j.dump() + " is beyond the range of a 32-bit float");
+    if (!fitsFloat(v)) beyondFloat(j, what);
     return static_cast<float>(v);
 }
 
@@ -60,19 +65,24 @@ float readFiniteFloat(const json& j) { return finiteFloat(j, "the number "); }
 void readFloats(const json& j, float* out, size_t minCount, size_t maxCount, const char* what) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
         throw FieldError(std::string("expected ") + what + ", got " + describe(j));
+    // Loads read thousands of these: the messages are built only for a fault.
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) throw FieldError(std::string("expected ") + what + ", item " + std::to_string(i) + " is " + describe(j[i]));
-        out[i] = finiteFloat(j[i], "item " + std::to_string(i) + ": the number ");
+        const json& item = j[i];
+        if (!item.is_number()) throw FieldError(std::string("expected ") + what + ", item " + std::to_string(i) + " is " + describe(item));
+        const double v = item.get<double>();
+        if (!fitsFloat(v)) beyondFloat(item, "item " + std::to_string(i) + ": the number ");
+        out[i] = static_cast<float>(v);
     }
 }
 
 void Codec<glm::vec4>::read(const json& j, glm::vec4& out, FieldContext&) {
     if (j.is_string()) {
-        const std::string s = j.get<std::string>();
+        const std::string& s = j.get_ref<const std::string&>();
         const bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                         s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (!ok) throw FieldError("expected a colour like \"#ff8800\", got " + describe(j));
-        auto channel = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+        auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+        auto channel = [&](size_t at) { return static_cast<float>(digit(s[at]) * 16 + digit(s[at + 1])) / 255.0f; };
         out = {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
         return;
     }

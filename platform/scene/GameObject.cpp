@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "scene/PrefabPool.h"
 #include "scene/Scene.h"
 
 namespace engine {
@@ -9,6 +10,7 @@ namespace engine {
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
+    if (pooledCopy_) pooledCopy_->pool->forget(*pooledCopy_);
     // Components go first: their destructors may still look at the object.
     while (!components_.empty()) components_.pop_back();
 }

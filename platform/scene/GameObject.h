@@ -13,6 +13,8 @@ namespace engine {
 
 class Component;
 class Scene;
+class PrefabPool;
+struct PooledCopy;
 
 class GameObject : public Object {
 public:
@@ -80,6 +82,7 @@ public:
 
 private:
     friend class Scene;
+    friend class PrefabPool;
     void refreshActiveInHierarchy(bool notify);
     void setScene(Scene& scene);
 
@@ -91,6 +94,7 @@ private:
     bool activeInHierarchy_ = true;
     bool keptAcrossLoads_ = false;
     bool destroying_ = false;
+    PooledCopy* pooledCopy_ = nullptr;  // the pool's copy this object is part of, if any
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -30,6 +30,12 @@ public:
     Object& operator=(const Object&) = delete;
 
     SlotId slot() const { return slot_; }
+    // A new identity: every Ref to the object turns null, as after a destroy.
+    // For a pooled copy handed back to its pool.
+    void renewIdentity() {
+        slots::release(slot_);
+        slot_ = slots::acquire();
+    }
 
 private:
     SlotId slot_;

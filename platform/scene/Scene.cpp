@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "scene/PrefabPool.h"
 #include "scene/Runtime.h"
 
 namespace engine {
@@ -11,6 +12,12 @@ Scene::Scene(Runtime& runtime, std::string name, int buildIndex)
     : runtime_(&runtime), name_(std::move(name)), buildIndex_(buildIndex), random_(runtime.seed()) {
     // A scene made between frames (a load, a test fixture) measures its first waits from the frame just run.
     sequences_.beginFrame(runtime.time().frameTime(), runtime.time().frameCount());
+    // The destroy lists trade places every frame: room in all of them up front.
+    constexpr size_t kDestroysAtOnce = 64;
+    pendingDestroyObjects_.reserve(kDestroysAtOnce);
+    destroyingObjects_.reserve(kDestroysAtOnce);
+    pendingDestroyComponents_.reserve(kDestroysAtOnce);
+    destroyingComponents_.reserve(kDestroysAtOnce);
 }
 
 Scene::~Scene() {
@@ -215,6 +222,7 @@ void Scene::processDestroys(double now) {
             ++it;
         }
     }
+    moveRevivedToBack();
     if (pendingDestroyObjects_.empty() && pendingDestroyComponents_.empty()) return;
 
     // Destroy hooks may ask for more destroys; keep going until none is left.
@@ -234,7 +242,11 @@ void Scene::processDestroys(double now) {
             }
             if (c->awoken_) c->onDestroy();
         }
-        for (GameObject* o : objects) runDestroyHooks(*o);
+        for (GameObject* o : objects) {
+            runDestroyHooks(*o);
+            // A part of a pooled copy goes back to its pool instead of being freed.
+            if (o->pooledCopy_) o->pooledCopy_->pool->handBack(*o);
+        }
     }
 
     auto dying = [](const Component* c) { return c->destroying_; };
@@ -249,6 +261,60 @@ void Scene::processDestroys(double now) {
     }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroying_; }),
                    objects_.end());
+}
+
+void Scene::parkPooled(const PooledCopy& copy) {
+    // A waiting copy has no hook to run: the passes do not visit it.
+    auto inCopy = [&](Component* c) { return c && c->gameObject().pooledCopy_ == &copy; };
+    std::erase_if(pendingStart_, inCopy);
+    for (auto* list : {&updaters_, &fixedUpdaters_, &lateUpdaters_}) std::erase_if(*list, inCopy);
+    // Room in the scratch lists for the copy's reuse, made while the pool is filled.
+    size_t components = 0;
+    for (const auto& node : copy.nodes) components += node.components;
+    movingComponents_.reserve(std::max(movingComponents_.capacity(), components));
+    movingObjects_.reserve(std::max(movingObjects_.capacity(), copy.nodes.size()));
+    revived_.reserve(revived_.size() + 1);
+}
+
+void Scene::revivePooled(PooledCopy& copy) {
+    // Into the passes at once, as a fresh copy's components are: a pass under
+    // way ends at what it had when it began, so they wait for their first frame.
+    for (const auto& node : copy.nodes) {
+        for (auto& c : node.object->components_) {
+            pendingStart_.push_back(c.get());
+            if (c->frameHooks_ & kUpdateHook) updaters_.push_back(c.get());
+            if (c->frameHooks_ & kFixedUpdateHook) fixedUpdaters_.push_back(c.get());
+            if (c->frameHooks_ & kLateUpdateHook) lateUpdaters_.push_back(c.get());
+        }
+    }
+    if (std::find(revived_.begin(), revived_.end(), &copy) == revived_.end()) revived_.push_back(&copy);
+}
+
+void Scene::forgetPooled(const PooledCopy& copy) {
+    std::erase(revived_, &copy);
+}
+
+void Scene::moveRevivedToBack() {
+    if (revived_.empty()) return;
+    // Stable: what is not moved keeps its order, what is moved keeps its own.
+    auto toBack = [](auto& list, auto& scratch, auto&& moves) {
+        scratch.clear();
+        size_t kept = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (moves(list[i]))
+                scratch.push_back(std::move(list[i]));
+            else if (kept++ != i)
+                list[kept - 1] = std::move(list[i]);
+        }
+        for (size_t i = 0; i < scratch.size(); ++i) list[kept + i] = std::move(scratch[i]);
+    };
+    for (PooledCopy* copy : revived_) {
+        auto inCopy = [copy](const Component* c) { return c->gameObject().pooledCopy_ == copy; };
+        toBack(components_, movingComponents_, inCopy);
+        for (auto& [type, index] : typeIndex_) toBack(index.items, movingComponents_, inCopy);
+        toBack(objects_, movingObjects_, [copy](const std::unique_ptr<GameObject>& o) { return o->pooledCopy_ == copy; });
+    }
+    revived_.clear();
 }
 
 std::vector<std::unique_ptr<GameObject>> Scene::unload() {

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Runtime;
+struct PooledCopy;
 
 // Per-scene state of an engine layer (the physics world, render lists...).
 // Created on first use, destroyed after every object of the scene.
@@ -163,6 +164,15 @@ public:
 
     bool awakened() const { return awakened_; }
 
+    // Bookkeeping of pooled copies (PrefabPool). A copy waiting in its pool
+    // is out of the start and hook lists; a copy taken again joins the end of
+    // those at once, and moves to the end of the other lists (objects,
+    // components, searches) at the end of the frame, since a search under way
+    // must not see its list reordered.
+    void parkPooled(const PooledCopy& copy);
+    void revivePooled(PooledCopy& copy);
+    void forgetPooled(const PooledCopy& copy);
+
 private:
     // Searches by type keep, per searched type, the components of that type in
     // creation order, so a search costs what it finds and not the whole scene.
@@ -184,6 +194,7 @@ private:
     void destroyNow(GameObject& object);
     void runDestroyHooks(GameObject& object);
     void markDestroying(GameObject& object);
+    void moveRevivedToBack();
 
     Runtime* runtime_;
     std::string name_;
@@ -203,6 +214,9 @@ private:
         double at;
     };
     std::vector<TimedDestroy> timedDestroys_;
+    std::vector<PooledCopy*> revived_;
+    std::vector<Component*> movingComponents_;
+    std::vector<std::unique_ptr<GameObject>> movingObjects_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services_;
     SequenceScheduler sequences_;
     Random random_;

@@ -82,21 +82,25 @@ public:
     GameObject& object(const json& desc, Transform* parent, GameObject* instanceRoot, const std::string& parentPath,
                        std::vector<std::string>& chain, bool templateRoot = false) {
         if (!desc.is_object()) fail(parentPath.empty() ? "(top level)" : parentPath, "an object description must be a JSON object");
+        // A template's description is looked through once; `k` stays valid
+        // while the template lives (the build holds it).
+        DescriptionKeys local;
+        const Prefab* within = template_;
+        DescriptionKeys& k = within ? within->keys[&desc] : local;
+        if (!k.checked) k = describe(desc);
 
-        static const std::set<std::string> known = {"name", "prefab", "tag", "layer", "active", "position", "rotation",
-                                                     "scale", "components", "children", "keepAcrossLoads"};
         std::string name;
-        if (desc.contains("name")) {
-            if (!desc["name"].is_string()) fail(parentPath, "the key 'name' must be a text");
-            name = desc["name"].get<std::string>();
+        if (k.name) {
+            if (!k.name->is_string()) fail(parentPath, "the key 'name' must be a text");
+            name = k.name->get<std::string>();
         }
 
         GameObject* obj = nullptr;
         GameObject* root = instanceRoot;
         std::string path;
-        if (desc.contains("prefab")) {
-            if (!desc["prefab"].is_string()) fail(joinPath(parentPath, name.empty() ? "?" : name), "the key 'prefab' must be a text");
-            const std::string prefabName = desc["prefab"].get<std::string>();
+        if (k.prefab) {
+            if (!k.prefab->is_string()) fail(joinPath(parentPath, name.empty() ? "?" : name), "the key 'prefab' must be a text");
+            const std::string& prefabName = k.prefab->get_ref<const std::string&>();
             PrefabRef prefab;
             try {
                 prefab = loader_.loadPrefab(prefabName, chain);
@@ -106,7 +110,9 @@ public:
             chain.push_back(prefabName);
             const std::string saved = source_;
             source_ = prefab->file.string();
+            template_ = prefab.get();
             obj = &object(prefab->root, parent, nullptr, "", chain, true);
+            template_ = within;
             source_ = saved;
             chain.pop_back();
             root = obj;  // references inside the copy are relative to its root
@@ -120,17 +126,14 @@ public:
             if (templateRoot) root = obj;
         }
 
-        for (const auto& [key, value] : desc.items()) {
-            if (known.count(key) == 0 && loader_.objectKeys_.count(key) == 0)
-                fail(path, "unknown key '" + key + "'");
+        if (k.unknown) fail(path, "unknown key '" + *k.unknown + "'");
+        applyTransform(*obj, k, path);
+        if (k.tag) {
+            if (!k.tag->is_string()) fail(path, "the key 'tag' must be a text");
+            obj->setTag(k.tag->get<std::string>());
         }
-        applyTransform(*obj, desc, path);
-        if (desc.contains("tag")) {
-            if (!desc["tag"].is_string()) fail(path, "the key 'tag' must be a text");
-            obj->setTag(desc["tag"].get<std::string>());
-        }
-        if (desc.contains("layer")) {
-            const json& l = desc["layer"];
+        if (k.layer) {
+            const json& l = *k.layer;
             int layer = -1;
             try {
                 fieldcodec::Codec<int>::read(l, layer, *this);
@@ -139,51 +142,66 @@ public:
             if (layer < 0 || layer > 31) fail(path, "the key 'layer' must be a whole number 0 … 31, got " + fieldcodec::describe(l));
             obj->setLayer(layer);
         }
-        if (desc.contains("keepAcrossLoads")) {
-            if (!desc["keepAcrossLoads"].is_boolean()) fail(path, "the key 'keepAcrossLoads' must be true or false");
-            if (desc["keepAcrossLoads"].get<bool>()) obj->keepAcrossLoads();
+        if (k.keepAcrossLoads) {
+            if (!k.keepAcrossLoads->is_boolean()) fail(path, "the key 'keepAcrossLoads' must be true or false");
+            if (k.keepAcrossLoads->get<bool>()) obj->keepAcrossLoads();
         }
-        if (desc.contains("components")) components(*obj, desc["components"], root, path);
-        if (desc.contains("children")) {
-            const json& kids = desc["children"];
+        if (k.components) components(*obj, *k.components, root, path);
+        if (k.children) {
+            const json& kids = *k.children;
             if (!kids.is_array()) fail(path, "the key 'children' must be a list of objects");
-            for (const json& k : kids) object(k, &obj->transform(), root, path, chain);
+            for (const json& kid : kids) object(kid, &obj->transform(), root, path, chain);
         }
-        for (const auto& [key, handler] : loader_.objectKeys_)
-            if (desc.contains(key)) extras_.push_back({obj, key, &desc[key], path});
+        for (const auto& [key, value] : k.extras) extras_.push_back({obj, key, value, path});
         // Activation last, so creation below an inactive parent is consistent.
-        if (desc.contains("active")) {
-            if (!desc["active"].is_boolean()) fail(path, "the key 'active' must be true or false");
-            obj->setActive(desc["active"].get<bool>());
+        if (k.active) {
+            if (!k.active->is_boolean()) fail(path, "the key 'active' must be true or false");
+            obj->setActive(k.active->get<bool>());
         }
+        k.checked = true;
         return *obj;
     }
 
     GameObject* firstCreated() const { return first_; }
+    // The descriptions built next are those of this template (a copy of it, or its check).
+    void buildingTemplate(const Prefab& prefab) { template_ = &prefab; }
 
     // A template checked on its own has no scene around it: paths that start at
     // the scene's roots are checked where a scene places a copy.
     void finish(bool templateCheck = false) {
-        for (auto& d : deferred_) {
-            if (templateCheck && !d.path.empty() && d.path.front() == '/') continue;
-            GameObject* target = resolve(d.path, d.base);
-            if (!target) fail(d.where, d.component, d.field, "no object at the path '" + d.path + "'");
+        while (!finishSome(SIZE_MAX, templateCheck)) {
+        }
+    }
+
+    // Finishes in parts, for a build spread over frames: the references at
+    // once, then up to `extras` of the object keys (placing an object along a
+    // route may sample the route), then the checks. True once all is done.
+    bool finishSome(size_t extras, bool templateCheck = false) {
+        if (!referencesDone_) {
+            for (auto& d : deferred_) {
+                if (templateCheck && !d.path.empty() && d.path.front() == '/') continue;
+                GameObject* target = resolve(d.path, d.base);
+                if (!target) fail(d.where, d.component, d.field, "no object at the path '" + d.path + "'");
+                try {
+                    d.assign(*target);
+                } catch (const FieldError& e) {
+                    fail(d.where, d.component, d.field, e.what());
+                }
+            }
+            referencesDone_ = true;
+        }
+        for (size_t n = 0; n < extras && extrasDone_ < extras_.size(); ++n) {
+            const Extra& x = extras_[extrasDone_++];
             try {
-                d.assign(*target);
+                loader_.objectKeys_.at(*x.key)(*x.object, *x.value, scene_);
             } catch (const FieldError& e) {
-                fail(d.where, d.component, d.field, e.what());
+                fail(x.where, "key '" + *x.key + "': " + e.what());
             }
         }
-        for (auto& x : extras_) {
-            try {
-                loader_.objectKeys_.at(x.key)(*x.object, *x.value, scene_);
-            } catch (const FieldError& e) {
-                fail(x.where, "key '" + x.key + "': " + e.what());
-            }
-        }
+        if (extrasDone_ < extras_.size()) return false;
         // A template's values may be completed by the scene that places it, so
         // components are checked where a copy is made, not in the template.
-        if (templateCheck) return;
+        if (templateCheck) return true;
         for (const auto& v : validations_) {
             try {
                 v.type->validate(*v.component);
@@ -191,6 +209,7 @@ public:
                 fail(v.where, v.type->name, e.field(), e.what());
             }
         }
+        return true;
     }
 
     // FieldContext
@@ -218,27 +237,54 @@ public:
     }
 
 private:
+    DescriptionKeys describe(const json& desc) const {
+        DescriptionKeys k;
+        static const std::pair<const char*, const json* DescriptionKeys::*> known[] = {
+            {"name", &DescriptionKeys::name},         {"prefab", &DescriptionKeys::prefab},
+            {"tag", &DescriptionKeys::tag},           {"layer", &DescriptionKeys::layer},
+            {"active", &DescriptionKeys::active},     {"position", &DescriptionKeys::position},
+            {"rotation", &DescriptionKeys::rotation}, {"scale", &DescriptionKeys::scale},
+            {"components", &DescriptionKeys::components}, {"children", &DescriptionKeys::children},
+            {"keepAcrossLoads", &DescriptionKeys::keepAcrossLoads}};
+        for (const auto& [key, value] : desc.items()) {
+            bool found = false;
+            for (const auto& [knownKey, member] : known) {
+                if (key == knownKey) {
+                    k.*member = &value;
+                    found = true;
+                    break;
+                }
+            }
+            if (found) continue;
+            if (auto handler = loader_.objectKeys_.find(key); handler != loader_.objectKeys_.end())
+                k.extras.push_back({&handler->first, &value});
+            else if (!k.unknown)
+                k.unknown = &key;
+        }
+        return k;
+    }
+
     static std::string joinPath(const std::string& parent, const std::string& name) {
         return parent.empty() ? name : parent + "/" + name;
     }
 
-    void applyTransform(GameObject& obj, const json& desc, const std::string& path) {
+    void applyTransform(GameObject& obj, const DescriptionKeys& k, const std::string& path) {
         Transform& t = obj.transform();
         FieldContext& ctx = *this;
         try {
-            if (desc.contains("position")) {
+            if (k.position) {
                 glm::vec3 p;
-                fieldcodec::Codec<glm::vec3>::read(desc["position"], p, ctx);
+                fieldcodec::Codec<glm::vec3>::read(*k.position, p, ctx);
                 t.setLocalPosition(p);
             }
-            if (desc.contains("rotation")) {
+            if (k.rotation) {
                 glm::vec3 e;
-                fieldcodec::Codec<glm::vec3>::read(desc["rotation"], e, ctx);
+                fieldcodec::Codec<glm::vec3>::read(*k.rotation, e, ctx);
                 t.setLocalEulerAngles(e);
             }
-            if (desc.contains("scale")) {
+            if (k.scale) {
                 glm::vec3 s;
-                fieldcodec::Codec<glm::vec3>::read(desc["scale"], s, ctx);
+                fieldcodec::Codec<glm::vec3>::read(*k.scale, s, ctx);
                 t.setLocalScale(s);
             }
         } catch (const FieldError& e) {
@@ -249,11 +295,26 @@ private:
     void components(GameObject& obj, const json& list, GameObject* root, const std::string& path) {
         if (!list.is_array()) fail(path, "the key 'components' must be a list");
         for (const json& c : list) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                fail(path, "each component needs a \"type\" naming its class");
-            const std::string typeName = c["type"].get<std::string>();
-            const ComponentType* type = loader_.registry_.find(typeName);
-            if (!type) fail(path, typeName, "", "unknown component '" + typeName + "'");
+            // A template's component is looked through once, its fields found by name once.
+            ComponentFields local;
+            ComponentFields& plan = template_ ? template_->components[&c] : local;
+            const bool known = plan.type != nullptr;
+            if (!known) {
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                    fail(path, "each component needs a \"type\" naming its class");
+                const std::string& typeName = c["type"].get_ref<const std::string&>();
+                const ComponentType* type = loader_.registry_.find(typeName);
+                if (!type) fail(path, typeName, "", "unknown component '" + typeName + "'");
+                plan.fields.clear();
+                for (const auto& [key, value] : c.items()) {
+                    if (key == "type") continue;
+                    const FieldInfo* field = type->field(key);
+                    if (!field) fail(path, typeName, key, "unknown field (the component has " + fieldNames(*type) + ")");
+                    plan.fields.push_back({field, &value});
+                }
+                plan.type = type;
+            }
+            const ComponentType* type = plan.type;
             // A copy of a template may set fields of a component the template already has.
             Component* target = nullptr;
             for (const auto& existing : obj.components())
@@ -264,16 +325,13 @@ private:
             }
             currentRoot_ = root;
             currentPath_ = path;
-            currentComponent_ = typeName;
-            for (const auto& [key, value] : c.items()) {
-                if (key == "type") continue;
-                const FieldInfo* field = type->field(key);
-                if (!field) fail(path, typeName, key, "unknown field (the component has " + fieldNames(*type) + ")");
-                currentField_ = key;
+            currentComponent_ = type->name;
+            for (const auto& [field, value] : plan.fields) {
+                currentField_ = field->name;
                 try {
-                    field->read(*target, value, *this);
+                    field->read(*target, *value, *this);
                 } catch (const FieldError& e) {
-                    fail(path, typeName, key, e.what());
+                    fail(path, type->name, field->name, e.what());
                 }
             }
             currentField_.clear();
@@ -302,7 +360,7 @@ private:
     };
     struct Extra {
         GameObject* object;
-        std::string key;
+        const std::string* key;  // a key of the loader's handlers
         const json* value;
         std::string where;
     };
@@ -321,6 +379,9 @@ private:
     std::vector<Extra> extras_;
     GameObject* currentRoot_ = nullptr;
     GameObject* first_ = nullptr;
+    const Prefab* template_ = nullptr;  // the template whose description is being built, if any
+    bool referencesDone_ = false;
+    size_t extrasDone_ = 0;
     std::string currentPath_, currentComponent_, currentField_;
 };
 
@@ -370,12 +431,10 @@ bool StagedBuild::step(size_t roots) {
     State& st = *state_;
     const json& objects = st.doc->at("objects");
     for (size_t k = 0; k < roots && st.next < objects.size(); ++k) st.build.object(objects[st.next++], nullptr, nullptr, "", st.chain);
-    if (st.next < objects.size()) return false;
-    if (!st.finished) {
-        st.finished = true;
-        st.build.finish();
-    }
-    return true;
+    if (st.next < objects.size() || st.finished) return st.finished;
+    // Once every root exists, a step handles as many object keys (the placing along routes).
+    st.finished = st.build.finishSome(roots);
+    return st.finished;
 }
 
 void SceneLoader::buildSceneFile(Scene& scene, const std::filesystem::path& file) {
@@ -413,6 +472,7 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
             chain.push_back(name);
             Scene scratch(runtime_, "prefab check", -1);
             Build build(*this, scratch, file.string());
+            build.buildingTemplate(*prefab);
             build.object(prefab->root, nullptr, nullptr, "", chain, true);
             build.finish(true);
             chain.pop_back();
@@ -430,6 +490,7 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
 GameObject* SceneLoader::instantiate(Scene& scene, const Prefab& prefab, std::optional<glm::vec3> position,
                                      std::optional<glm::quat> rotation, Transform* parent) {
     Build build(*this, scene, prefab.file.string());
+    build.buildingTemplate(prefab);
     Scene::BuildGuard guard(scene);  // creation hooks wait until every field is set
     try {
         std::vector<std::string> chain{prefab.name};

@@ -44,8 +44,10 @@ public:
     ~StagedBuild();
     StagedBuild(const StagedBuild&) = delete;
     StagedBuild& operator=(const StagedBuild&) = delete;
-    // Builds up to `roots` more root objects; true once every object exists
-    // and every reference is resolved. Throws SceneLoadError like buildScene.
+    // Builds up to `roots` more root objects, and once they all exist handles
+    // up to that many object keys (placements along a route); true once every
+    // object exists, is placed and every reference is resolved. Throws
+    // SceneLoadError like buildScene.
     bool step(size_t roots);
 
 private:

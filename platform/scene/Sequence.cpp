@@ -99,6 +99,12 @@ void SequenceHandle::stop() {
 
 bool SequenceHandle::running() const { return scheduler_ && slots::alive(ownerSlot_) && scheduler_->running(id_); }
 
+SequenceScheduler::SequenceScheduler() {
+    // Room for the hundreds a level keeps alive at once (an unloading area starts one every physics step).
+    constexpr size_t kAlive = 512;
+    entries_.reserve(kAlive);
+}
+
 SequenceScheduler::~SequenceScheduler() { stopAll(); }
 
 SequenceHandle SequenceScheduler::start(Component& owner, Sequence sequence) {

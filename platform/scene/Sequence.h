@@ -128,7 +128,7 @@ private:
 // Runs the sequences of one scene. Resumed once per frame, after the frame hooks.
 class SequenceScheduler {
 public:
-    SequenceScheduler() = default;
+    SequenceScheduler();
     ~SequenceScheduler();
     SequenceScheduler(const SequenceScheduler&) = delete;
     SequenceScheduler& operator=(const SequenceScheduler&) = delete;

@@ -1,6 +1,7 @@
 #include "scene/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "scene/GameObject.h"
@@ -48,15 +49,23 @@ glm::vec3 Transform::toEuler(glm::quat q) {
     return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
+namespace {
+// One clock for every transform's change stamps: a stamp taken later is larger,
+// whichever transform took it.
+std::atomic<uint64_t> changeClock{0};
+}  // namespace
+
 void Transform::invalidate() {
-    ++changeCount_;
-    if (dirty_) {
-        // Children of a dirty transform are dirty already, but still count the change.
-        for (Transform* c : children_) c->invalidate();
-        return;
-    }
+    changeCount_ = changeClock.fetch_add(1, std::memory_order_relaxed) + 1;
+    markDirty();
+}
+
+// The descendants' change counts read the stamp above through the parent
+// chain; children of a dirty transform are dirty already.
+void Transform::markDirty() {
+    if (dirty_) return;
     dirty_ = true;
-    for (Transform* c : children_) c->invalidate();
+    for (Transform* c : children_) c->markDirty();
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {

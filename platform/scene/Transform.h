@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -67,13 +68,21 @@ public:
     size_t childCount() const { return children_.size(); }
     Transform* child(size_t i) const { return children_.at(i); }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for this many children, for a parent that will gather many in play.
+    void reserveChildren(size_t count) { children_.reserve(count); }
     // Finds a descendant by a path of names separated by '/'.
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& ancestor) const;
 
-    // Bumped whenever the world pose may have changed; lets followers (physics
-    // bodies, renderers) skip work for objects that did not move.
-    uint64_t changeCount() const { return changeCount_; }
+    // Grows whenever the world pose may have changed; lets followers (physics
+    // bodies, renderers) skip work for objects that did not move. It is the
+    // latest change stamp of this transform and its ancestors, so a move of a
+    // transform that is already dirty need not visit its children again.
+    uint64_t changeCount() const {
+        uint64_t latest = changeCount_;
+        for (const Transform* p = parent_; p; p = p->parent_) latest = std::max(latest, p->changeCount_);
+        return latest;
+    }
 
     // Euler helpers shared by everything that speaks in degrees.
     static glm::quat fromEuler(glm::vec3 degrees);
@@ -81,6 +90,7 @@ public:
 
 private:
     void invalidate();
+    void markDirty();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -1,12 +1,35 @@
 #include "store/ProgressStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "log/Log.h"
 
 namespace engine {
 
+namespace {
+
+// `to` takes the values of `from`, in key order. Its entries keep their
+// storage from one save to the next (a key fits in its string's own room, or
+// in the room it had last time), so a save allocates nothing once the keys
+// are known and the list has room for them.
+template <class Map, class List>
+void copyValues(const Map& from, List& to) {
+    size_t i = 0;
+    for (const auto& [key, value] : from) {
+        if (i == to.size()) to.emplace_back();
+        to[i].first = key;
+        to[i].second = value;
+        ++i;
+    }
+    to.erase(to.begin() + static_cast<std::ptrdiff_t>(i), to.end());
+}
+
+}  // namespace
+
 ProgressStore::ProgressStore(std::unique_ptr<StoreFile> file) : file_(std::move(file)) {
+    queued_.ints.reserve(kRoomForKeys);
+    queued_.floats.reserve(kRoomForKeys);
     if (file_) load();
 }
 
@@ -113,25 +136,40 @@ void ProgressStore::saveInBackground() {
 }
 
 void ProgressStore::queueWrite() {
-    std::string data = storeText(values_);
+    // The frame only copies the values; the writer turns them into text. The
+    // copy reuses the nodes of the one it replaces, so once the keys are known
+    // a periodic save allocates nothing here.
     dirty_ = false;
     {
         std::lock_guard lock(mutex_);
-        queued_ = std::move(data);
+        copyValues(values_.ints, queued_.ints);
+        copyValues(values_.floats, queued_.floats);
+        hasQueued_ = true;
         if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
     }
     wake_.notify_all();
 }
 
 void ProgressStore::writerLoop() {
+    // As roomy as the frame's list: the two trade places at every save.
+    Snapshot taken;
+    taken.ints.reserve(kRoomForKeys);
+    taken.floats.reserve(kRoomForKeys);
+    StoreValues values;
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || queued_; });
-        if (!queued_) return;  // stopping, nothing left
-        std::string data = std::move(*queued_);
-        queued_.reset();
+        wake_.wait(lock, [this] { return stopping_ || hasQueued_; });
+        if (!hasQueued_) return;  // stopping, nothing left
+        // Swapped, not copied: the frame's next copy reuses what this one held.
+        std::swap(taken, queued_);
+        hasQueued_ = false;
         writing_ = true;
         lock.unlock();
+        values.ints.clear();
+        values.floats.clear();
+        for (const auto& [key, value] : taken.ints) values.ints.emplace_hint(values.ints.end(), key, value);
+        for (const auto& [key, value] : taken.floats) values.floats.emplace_hint(values.floats.end(), key, value);
+        const std::string data = storeText(values);
         std::string error;
         const bool ok = file_->replace(data, error);
         lock.lock();
@@ -145,7 +183,7 @@ void ProgressStore::writerLoop() {
 
 void ProgressStore::waitForWrites() {
     std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return !writing_ && !queued_; });
+    wake_.wait(lock, [this] { return !writing_ && !hasQueued_; });
 }
 
 bool ProgressStore::flush() {
@@ -161,7 +199,7 @@ bool ProgressStore::flush() {
     {
         // A copy still waiting is older than this one: drop it, and let a write under way finish first.
         std::unique_lock lock(mutex_);
-        queued_.reset();
+        hasQueued_ = false;
         wake_.wait(lock, [this] { return !writing_; });
         writing_ = true;
     }

@@ -24,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "store/StoreFile.h"
 #include "store/StoreFormat.h"
@@ -105,7 +107,14 @@ private:
     std::thread writer_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::optional<std::string> queued_;
+    // The values as the frame hands them over: lists that keep their storage.
+    struct Snapshot {
+        std::vector<std::pair<std::string, int>> ints;
+        std::vector<std::pair<std::string, float>> floats;
+    };
+    static constexpr size_t kRoomForKeys = 64;  // a progress file holds a few dozen keys
+    Snapshot queued_;
+    bool hasQueued_ = false;
     bool writing_ = false;
     bool stopping_ = false;
     // Results of the writer, taken by the main thread at its next tick or flush.

@@ -53,27 +53,45 @@ void send(GameObject* target, F&& call) {
 
 }  // namespace
 
-std::vector<UiHit> raycastUI(Scene& scene, glm::vec2 screenPoint) {
-    std::vector<Canvas*> canvases;
+void raycastUI(Scene& scene, glm::vec2 screenPoint, std::vector<UiHit>& hits) {
+    // Main thread only, like every hook: the canvas list is kept between calls.
+    static std::vector<Canvas*> canvases;
+    canvases.clear();
     for (Canvas* c : scene.objectsOfType<Canvas>())
         if (c->isActiveAndEnabled() && !isNested(*c)) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    std::vector<UiHit> hits;
+    // Stable by sorting order; an insertion sort needs no buffer for a few canvases.
+    for (size_t i = 1; i < canvases.size(); ++i)
+        for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j) std::swap(canvases[j], canvases[j - 1]);
+    hits.clear();
     for (Canvas* c : canvases) collect(c->transform(), screenPoint, c->sortingOrder, hits);
     std::reverse(hits.begin(), hits.end());
+}
+
+std::vector<UiHit> raycastUI(Scene& scene, glm::vec2 screenPoint) {
+    std::vector<UiHit> hits;
+    raycastUI(scene, screenPoint, hits);
     return hits;
 }
 
 bool isOverGameUI(Scene& scene, glm::vec2 screenPoint) {
-    for (const UiHit& hit : raycastUI(scene, screenPoint))
+    static std::vector<UiHit> hits;
+    raycastUI(scene, screenPoint, hits);
+    for (const UiHit& hit : hits)
         if (!hit.gameObject->getComponent<IgnoreGameUI>()) return true;
     return false;
+}
+
+UiEventSystem::PointerState& UiEventSystem::pointer(int fingerId) {
+    for (auto& [id, state] : pointers_)
+        if (id == fingerId) return state;
+    pointers_.emplace_back(fingerId, PointerState{});
+    return pointers_.back().second;
 }
 
 void UiEventSystem::process(const Input& input) {
     layoutCanvasesIfStale(scene_);
     for (const Touch& touch : input.touches()) {
-        PointerState& s = pointers_[touch.fingerId];
+        PointerState& s = pointer(touch.fingerId);
         s.data.pointerId = touch.fingerId;
         s.data.delta = touch.position - s.data.position;
         s.data.position = touch.position;
@@ -82,8 +100,8 @@ void UiEventSystem::process(const Input& input) {
                 s = PointerState{};
                 s.data.pointerId = touch.fingerId;
                 s.data.position = s.data.pressPosition = touch.position;
-                const auto hits = raycastUI(scene_, touch.position);
-                GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
+                raycastUI(scene_, touch.position, hits_);
+                GameObject* top = hits_.empty() ? nullptr : hits_.front().gameObject;
                 GameObject* down = findHandler<PointerDownHandler>(top);
                 s.click = findHandler<PointerClickHandler>(top);
                 s.press = down ? down : s.click.get();
@@ -101,12 +119,12 @@ void UiEventSystem::process(const Input& input) {
                     send<DragHandler>(s.drag.get(), [&](DragHandler& h) { h.onDrag(s.data); });
                 send<PointerUpHandler>(s.press.get(), [&](PointerUpHandler& h) { h.onPointerUp(s.data); });
                 if (touch.phase == TouchPhase::Ended && s.click) {
-                    const auto hits = raycastUI(scene_, touch.position);
-                    GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
+                    raycastUI(scene_, touch.position, hits_);
+                    GameObject* top = hits_.empty() ? nullptr : hits_.front().gameObject;
                     if (findHandler<PointerClickHandler>(top) == s.click.get())
                         send<PointerClickHandler>(s.click.get(), [&](PointerClickHandler& h) { h.onPointerClick(s.data); });
                 }
-                pointers_.erase(touch.fingerId);
+                std::erase_if(pointers_, [&](const auto& p) { return p.first == touch.fingerId; });
                 break;
             }
         }
@@ -120,8 +138,9 @@ bool UiEventSystem::isPointerOverGameObject(int fingerId) const {
 }
 
 GameObject* UiEventSystem::pressedObject(int fingerId) const {
-    auto it = pointers_.find(fingerId);
-    return it == pointers_.end() ? nullptr : it->second.press.get();
+    for (const auto& [id, state] : pointers_)
+        if (id == fingerId) return state.press.get();
+    return nullptr;
 }
 
 }  // namespace engine

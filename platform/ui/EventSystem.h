@@ -25,6 +25,8 @@ struct UiHit {
 // Every ray-cast target under the point, the topmost first. Only active,
 // enabled graphics with `raycastTarget` set count.
 std::vector<UiHit> raycastUI(Scene& scene, glm::vec2 screenPoint);
+// The same into `hits`, whose storage is kept: a touch then allocates nothing.
+void raycastUI(Scene& scene, glm::vec2 screenPoint, std::vector<UiHit>& hits);
 // True when an element that is not marked IgnoreGameUI is under the point:
 // a touch there is meant for the interface, not for the game.
 bool isOverGameUI(Scene& scene, glm::vec2 screenPoint);
@@ -32,7 +34,10 @@ bool isOverGameUI(Scene& scene, glm::vec2 screenPoint);
 // Per-scene state of the pointers: which element each finger pressed and drags.
 class UiEventSystem : public SceneService {
 public:
-    explicit UiEventSystem(Scene& scene) : scene_(scene) {}
+    explicit UiEventSystem(Scene& scene) : scene_(scene) {
+        pointers_.reserve(kFingers);
+        hits_.reserve(kHits);
+    }
 
     // Lays out the canvases, then sends pointer-down, drag, pointer-up and click events for the frame's touches.
     void process(const Input& input);
@@ -49,8 +54,13 @@ private:
         Ref<GameObject> click;  // the click handler found at pointer-down
         Ref<GameObject> drag;
     };
+    PointerState& pointer(int fingerId);
+    static constexpr size_t kFingers = 10, kHits = 32;
+
     Scene& scene_;
-    std::map<int, PointerState> pointers_;
+    // By finger, in the order they went down; a short list keeps its storage.
+    std::vector<std::pair<int, PointerState>> pointers_;
+    std::vector<UiHit> hits_;
 };
 
 }  // namespace engine

@@ -153,6 +153,31 @@ TEST_F(Feedback, APopupRisesFromABaleAndIsRemovedOnTheFrameItsFlightEnds) {
     }
 }
 
+// Popups come from a pool: the second one is the first, taken again, and must
+// fly as a new one does, from its full colour and for its whole flight.
+TEST_F(Feedback, APopupTakenAgainFliesAsTheFirstDid) {
+    open();
+    const glm::vec3 at = player().transform().position();
+    game::showMoneyPopup(scene(), at, 10);
+    ASSERT_EQ(popups().size(), 1u);
+    game::MoneyPopup* first = popups()[0];
+    const engine::Color full = first->getComponent<engine::Text>()->color();
+    const int flightFrames = 54;  // 0.9 s at 60 a second
+    frames(flightFrames + 1);
+    ASSERT_TRUE(popups().empty());
+
+    game::showMoneyPopup(scene(), at, 20);
+    ASSERT_EQ(popups().size(), 1u);
+    game::MoneyPopup& second = *popups()[0];
+    EXPECT_EQ(&second, first) << "the same popup, from the pool";
+    EXPECT_EQ(second.getComponent<engine::Text>()->text(), "+$20");
+    EXPECT_EQ(second.getComponent<engine::Text>()->color(), full) << "not the faded colour its last flight ended with";
+    frames(flightFrames);
+    ASSERT_EQ(popups().size(), 1u) << "its flight is timed afresh";
+    frames(1);
+    EXPECT_TRUE(popups().empty());
+}
+
 TEST_F(Feedback, ASellWallPopsItsTakingsAndAnEmptyTruckPopsNothing) {
     open();
     volumeAtTruck("SellWall", "Wall").addComponent<game::WallValue>().Value = 5;

@@ -1,6 +1,8 @@
 // Hook order, the fixed-step cadence, deferred destroy, activation and Ref.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "scene/Scene.h"
 #include "support/TestRuntime.h"
 
@@ -188,6 +190,41 @@ TEST(TransformTest, ParentingKeepsTheWorldPoseOrTheLocalOne) {
     // Local (0,0,1) scaled by 2 and turned 90 degrees about y points along +x.
     EXPECT_NEAR(glm::distance(b.transform().position(), glm::vec3(12, 0, 0)), 0, 1e-4);
     EXPECT_NEAR(b.transform().eulerAngles().y, 90, 1e-3);
+}
+
+TEST(TransformTest, TheChangeCountGrowsWithEveryMoveOfTheObjectOrAnythingAboveIt) {
+    TestRuntime rt;
+    Scene& s = rt.activate([](Scene&) {});
+    Transform& grand = s.createObject("g").transform();
+    Transform& parent = s.createObject("p").transform();
+    Transform& child = s.createObject("c").transform();
+    Transform& other = s.createObject("o").transform();
+    parent.setParent(&grand, false);
+    child.setParent(&parent, false);
+    child.setLocalPosition({0, 0, 1});
+    (void)child.position();
+    // Each step moves something; the second and third move a transform that is still dirty.
+    const std::function<void()> moves[] = {
+        [&] { grand.setPosition({1, 0, 0}); },
+        [&] { grand.setPosition({2, 0, 0}); },
+        [&] { parent.setLocalEulerAngles({0, 90, 0}); },
+        [&] { child.setLocalScale({2, 2, 2}); },
+        [&] { child.setParent(&other, false); },
+        [&] { other.setPosition({0, 3, 0}); },
+    };
+    uint64_t seen = child.changeCount();
+    for (size_t i = 0; i < std::size(moves); ++i) {
+        moves[i]();
+        EXPECT_GT(child.changeCount(), seen) << "move " << i;
+        seen = child.changeCount();
+        if (i == 2) {
+            EXPECT_NEAR(glm::distance(child.position(), glm::vec3(3, 0, 0)), 0, 1e-4) << "both moves of the grandparent show";
+        }
+    }
+    EXPECT_NEAR(glm::distance(child.position(), glm::vec3(0, 3, 1)), 0, 1e-4);
+    const uint64_t still = grand.changeCount();
+    child.setLocalPosition({5, 0, 0});
+    EXPECT_EQ(grand.changeCount(), still) << "a child's move is not its parent's";
 }
 
 TEST(TransformTest, EulerAnglesAreReportedBetweenZeroAnd360) {

@@ -123,3 +123,18 @@ TEST_F(Particles, AVolumeWithAColliderTakesTheCollidersShape) {
     EXPECT_TRUE(belowTheSphere);
     EXPECT_GT(collector->seen, 0u);
 }
+
+TEST_F(Particles, AVolumeMovedOrSwitchedOffBetweenStepsIsTestedWhereItIsNow) {
+    make(true);
+    Transform& volume = *ps->triggerVolumes.front();
+    volume.setPosition({100, 5, 0});  // out of the stream before anything reaches it
+    p.rt().run(3.0);
+    EXPECT_EQ(collector->seen, 0u) << "particles pass where the volume was";
+    volume.setPosition({0, 8, 0});
+    p.rt().run(2.0);
+    EXPECT_GT(collector->seen, 0u) << "the volume is met where it now stands";
+    volume.gameObject().setActive(false);
+    collector->seen = 0;
+    p.rt().run(2.0);
+    EXPECT_EQ(collector->seen, 0u) << "an inactive volume takes nothing";
+}

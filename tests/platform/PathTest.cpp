@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "path/PathComponents.h"
+#include "path/Spline.h"
 #include "path/SplinePath.h"
 #include "scene/SceneLoader.h"
 #include "support/TestRuntime.h"
@@ -184,3 +185,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST_F(Splines, RoutesWithTheSameAnchorsShareASamplingButNotAcrossSpacingClosingOrPlace) {
+    // Sampled routes are reused by exact key; each case must come out as if sampled afresh.
+    const std::vector<glm::vec3> anchors = route->points();
+    const VertexPath original = route->path();
+    const struct {
+        const char* what;
+        float spacing;
+        bool closed;
+        glm::vec3 at;
+    } cases[] = {
+        {"the same route", 0.5f, false, {0, 0, 0}},
+        {"a finer spacing", 0.25f, false, {0, 0, 0}},
+        {"closed", 0.5f, true, {0, 0, 0}},
+        {"moved", 0.5f, false, {7, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SplinePath& other = scene->createObject(c.what).addComponent<SplinePath>();
+        other.transform().setPosition(c.at);
+        other.setPoints(anchors);
+        other.setSpacing(c.spacing);
+        other.setClosed(c.closed);
+        std::vector<glm::vec3> world;
+        for (glm::vec3 p : anchors) world.push_back(p + c.at);
+        const VertexPath fresh(sampleSpline(world, c.closed, c.spacing), c.closed);
+        EXPECT_EQ(other.path().points(), fresh.points());
+        EXPECT_EQ(other.path().closed(), c.closed);
+    }
+    forgetSampledRoutes();
+    route->setPoints(anchors);
+    EXPECT_EQ(route->path().points(), original.points()) << "sampled again once forgotten";
+}

@@ -34,6 +34,26 @@ TEST_F(Bodies, ABodyAddedAtRunTimeTakesItsMassImpulsesAndFalls) {
     EXPECT_GT(item.transform().position().x, 0.5f);
 }
 
+// The physics layer reuses what stood behind a body that left: the next body
+// must start from rest, with its own shape, whatever the last one was doing.
+TEST_F(Bodies, ABodyAfterOneThatLeftStartsAtRestWithItsOwnShape) {
+    GameObject& first = makeBox(*scene, "first", {0, 3, 0}, glm::vec3(1), false, Body::Dynamic);
+    first.getComponent<Rigidbody>()->addForce({30, 0, 0}, ForceMode::Impulse);
+    rt.steps(10);
+    ASSERT_GT(first.transform().position().x, 1.0f);
+    scene->destroy(first);
+    rt.steps(1);
+
+    GameObject& next = makeBox(*scene, "next", {20, 3, 0}, glm::vec3(2, 1, 2), false, Body::Dynamic);
+    auto& rb = *next.getComponent<Rigidbody>();
+    rb.setUseGravity(true);
+    rt.steps(1);
+    EXPECT_EQ(rb.velocity().x, 0.0f) << "nothing of the last body's speed";
+    rt.steps(150);
+    EXPECT_NEAR(next.transform().position().x, 20.0f, 1e-4f);
+    EXPECT_NEAR(next.transform().position().y, 0.5f, 0.05f) << "landed on its own half-height";
+}
+
 TEST_F(Bodies, FreezingWorldZKeepsTheBodyOnItsPlane) {
     GameObject& item = makeBox(*scene, "item", {0, 3, 7}, glm::vec3(1), false, Body::Dynamic);
     auto& rb = *item.getComponent<Rigidbody>();

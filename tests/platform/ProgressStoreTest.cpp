@@ -149,6 +149,36 @@ TEST_F(StoreFolder, WritesAtMostOnceASecondWhileDirtyAndAtOnceOnFlush) {
     EXPECT_EQ(open().getInt("a"), 3);
 }
 
+// The periodic save hands the writer a copy that reuses the last one's keys:
+// each save must still hold the values of its moment, as keys come and go.
+TEST_F(StoreFolder, EachPeriodicSaveHoldsTheValuesOfItsMomentAsKeysComeAndGo) {
+    ProgressStore store = open();
+    const std::string longKey = "PurchasePointNumberSeventeen";  // longer than a string keeps in place
+    auto saveAt = [&](double now) {
+        store.tick(now);
+        store.waitForWrites();
+        return open();
+    };
+    store.setInt(longKey, 1);
+    store.setFloat("Fill", 0.25f);
+    EXPECT_EQ(saveAt(10).getInt(longKey), 1);
+    store.setInt(longKey, 2);
+    store.setFloat("Fill", 0.5f);
+    ProgressStore second = saveAt(11);
+    EXPECT_EQ(second.getInt(longKey), 2);
+    EXPECT_EQ(second.getFloat("Fill"), 0.5f);
+    store.setInt("Level", 3);
+    ProgressStore third = saveAt(12);
+    EXPECT_EQ(third.getInt(longKey), 2);
+    EXPECT_EQ(third.getInt("Level"), 3);
+    store.deleteAll();
+    store.setInt("Money", 9);
+    ProgressStore fourth = saveAt(13);
+    EXPECT_EQ(fourth.getInt("Money"), 9);
+    EXPECT_EQ(fourth.ints().size(), 1u) << "keys deleted since the last save are gone from the file";
+    EXPECT_TRUE(fourth.floats().empty());
+}
+
 // Going to the background right after a periodic write was handed to the
 // writer: the flush must not return before those values are on disk.
 TEST_F(StoreFolder, AFlushWaitsForThePeriodicWriteUnderWay) {

@@ -286,3 +286,59 @@ TEST_F(CheckedFields, ATemplateIsCheckedWhereACopyIsMadeWithTheCopysValues) {
     rt.frames(1);
     EXPECT_EQ(running.objectCount(), objects);
 }
+
+TEST_F(SceneFiles, EveryCopyOfATemplateGetsItsOwnValuesAndReferences) {
+    // The loader looks a template through once; later copies must still be whole copies of their own.
+    assets.write("prefabs/Coin.json", R"({"name": "Coin", "tag": "Coin", "position": [1, 2, 3],
+        "components": [{"type": "Probe", "target": "Shine", "offset": [1, 2, 3], "tint": "#ff8000"}],
+        "children": [{"name": "Shine", "components": [{"type": "Probe", "label": "shine"}]}]})");
+    std::unique_ptr<Scene> scene;
+    ASSERT_EQ(build(R"({"objects": [{"prefab": "Coin", "name": "A"},
+                                    {"prefab": "Coin", "name": "B", "components": [{"type": "Probe", "count": 7}]},
+                                    {"name": "Row", "children": [{"prefab": "Coin", "name": "C", "position": [0, 0, 9]}]}]})",
+                    &scene),
+              "");
+    for (const char* path : {"A", "B", "Row/C"}) {
+        SCOPED_TRACE(path);
+        GameObject* coin = scene->findByPath(path);
+        ASSERT_NE(coin, nullptr);
+        const auto* probe = coin->getComponent<Probe>();
+        EXPECT_EQ(probe->target.get(), coin->transform().find("Shine") ? &coin->transform().find("Shine")->gameObject() : nullptr);
+        EXPECT_EQ(probe->offset, glm::vec3(1, 2, 3));
+        EXPECT_NEAR(probe->tint.g, 128.0f / 255.0f, 1e-6f);
+        EXPECT_EQ(coin->tag(), "Coin");
+        EXPECT_EQ(coin->transform().find("Shine")->gameObject().getComponent<Probe>()->label, "shine");
+    }
+    EXPECT_EQ(scene->findByPath("A")->getComponent<Probe>()->count, 0);
+    EXPECT_EQ(scene->findByPath("B")->getComponent<Probe>()->count, 7) << "a copy's own value";
+    EXPECT_EQ(scene->findByPath("Row/C")->transform().localPosition(), glm::vec3(0, 0, 9));
+
+    Scene& running = rt.activate([](Scene&) {});
+    PrefabRef coin = rt.runtime().loader().prefab("Coin");
+    GameObject* first = instantiate(running, *coin);
+    GameObject* second = instantiate(running, *coin);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->getComponent<Probe>()->target.get(), &second->transform().find("Shine")->gameObject());
+    EXPECT_EQ(second->transform().localPosition(), glm::vec3(1, 2, 3));
+}
+
+TEST_F(SceneFiles, ATemplatesFaultIsReportedForEveryCopyNotOnlyTheFirst) {
+    const struct {
+        const char* template_;
+        const char* expected;
+    } cases[] = {
+        {R"({"name": "Coin", "colour": 1})", "unknown key 'colour'"},
+        {R"({"name": "Coin", "components": [{"type": "Probe", "speeed": 2}]})", "field 'speeed': unknown field"},
+        {R"({"name": "Coin", "components": [{"type": "Probe", "target": "/Hud"}]})", "no object at the path '/Hud'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.template_);
+        rt.runtime().loader().forgetPrefabs();
+        assets.write("prefabs/Coin.json", c.template_);
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_NE(build(R"({"objects": [{"prefab": "Coin"}, {"prefab": "Coin", "name": "Second"}]})").find(c.expected), std::string::npos)
+                << "attempt " << attempt;
+    }
+    // The same template in a scene that has what it refers to builds.
+    EXPECT_EQ(build(R"({"objects": [{"name": "Hud"}, {"prefab": "Coin"}, {"prefab": "Coin", "name": "Second"}]})"), "");
+}
