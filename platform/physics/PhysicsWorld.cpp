@@ -143,6 +143,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), bullet_(bulletSpares(
     events_ = std::make_unique<ContactEvents>(*this);
     spareColliders_.reserve(kSpares);
     spareBodies_.reserve(kSpares);
+    spareEntries_.reserve(kSpares);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -241,7 +242,17 @@ void PhysicsWorld::add(Rigidbody& rb) {
     b->body->setLinearVelocity(toBt(rb.pendingVelocity_) * b->body->getLinearFactor());
     b->body->setAngularVelocity(toBt(rb.pendingAngularVelocity_) * b->body->getAngularFactor());
     bodies_.push_back(b);
-    bodyByObject_[&rb.gameObject()] = b;
+    if (auto it = bodyByObject_.find(&rb.gameObject()); it != bodyByObject_.end()) {
+        it->second = b;
+    } else if (!spareEntries_.empty()) {
+        auto entry = std::move(spareEntries_.back());
+        spareEntries_.pop_back();
+        entry.key() = &rb.gameObject();
+        entry.mapped() = b;
+        bodyByObject_.insert(std::move(entry));
+    } else {
+        bodyByObject_.emplace(&rb.gameObject(), b);
+    }
     ++bodyEpoch_;
     bodiesSorted_ = false;
 }
@@ -262,8 +273,9 @@ void PhysicsWorld::remove(Rigidbody& rb) {
         p->dirty = true;
     }
     std::erase(bodies_, b);
-    // The entry is cleared, not erased: the object's next body takes it without a new node.
-    if (auto it = bodyByObject_.find(&rb.gameObject()); it != bodyByObject_.end() && it->second == b) it->second = nullptr;
+    // The entry's node is kept for the next body to come, which then needs no new one.
+    if (auto it = bodyByObject_.find(&rb.gameObject()); it != bodyByObject_.end() && it->second == b)
+        spareEntries_.push_back(bodyByObject_.extract(it));
     std::vector<ColliderProxy*> children = std::move(b->children);
     children.clear();
     renew(b)->children = std::move(children);  // keeping the room of its list of parts
@@ -296,7 +308,7 @@ Rigidbody* PhysicsWorld::resolveBody(const Collider& c) const {
     if (dynamic_cast<const CharacterController*>(&c)) return nullptr;  // a controller moves itself
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         auto it = bodyByObject_.find(&t->gameObject());
-        if (it != bodyByObject_.end() && it->second) return it->second->rigidbody;
+        if (it != bodyByObject_.end()) return it->second->rigidbody;
     }
     return nullptr;
 }

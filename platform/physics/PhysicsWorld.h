@@ -124,11 +124,12 @@ private:
     std::unique_ptr<ContactEvents> events_;
     std::vector<physics_detail::ColliderProxy*> colliders_;
     std::vector<physics_detail::BodyProxy*> bodies_;  // parents before children
-    std::unordered_map<const GameObject*, physics_detail::BodyProxy*> bodyByObject_;  // null: its body left
+    std::unordered_map<const GameObject*, physics_detail::BodyProxy*> bodyByObject_;
     // Proxies of colliders and bodies that left, reset, for the next to come.
     static constexpr size_t kSpares = 64;
     std::vector<std::unique_ptr<physics_detail::ColliderProxy>> spareColliders_;
     std::vector<std::unique_ptr<physics_detail::BodyProxy>> spareBodies_;
+    std::vector<decltype(bodyByObject_)::node_type> spareEntries_;
     std::vector<WheelCollider*> wheels_;
     std::vector<physics_detail::JointProxy*> joints_;
     std::array<LayerMask, kLayerCount> layerMatrix_;
