@@ -1,4 +1,4 @@
-# What keeps a clean build quick (CI builds the game three times on two cores).
+# What keeps a clean build quick (CI builds the game twice, on two cores).
 #
 # Unity builds: each target compiles its sources in batches, one translation
 # unit per batch, so the heavy headers (the standard library, glm, spdlog,
