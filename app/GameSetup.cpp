@@ -73,7 +73,9 @@ std::unique_ptr<Game> makeReplay(std::unique_ptr<Game> game, const Options& opti
     for (const auto& [k, v] : game->replay->ints) game->store->setInt(k, v);
     for (const auto& [k, v] : game->replay->floats) game->store->setFloat(k, v);
     game->settings = std::make_unique<engine::Settings>();  // nor the player's settings
-    return startRuntime(std::move(game), options, game->replay->seed);
+    // Read before the call: the argument that takes `game` over may be made first.
+    const auto seed = game->replay->seed;
+    return startRuntime(std::move(game), options, seed);
 }
 
 std::unique_ptr<Game> startRuntime(std::unique_ptr<Game> game, const Options& options, std::optional<uint64_t> seed) {

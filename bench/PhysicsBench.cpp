@@ -83,14 +83,16 @@ void BM_CrossingPlainBullet(benchmark::State& state) {
         world.step(kStep);
     };
     for (int i = 0; i < 100; ++i) stepOnce();
+    for (auto _ : state) stepOnce();
+    // The pairs are counted on steps of their own: pausing the timer around a
+    // count in every timed step costs about a microsecond a step in itself.
+    constexpr int kCounted = 100;
     double touching = 0;
-    for (auto _ : state) {
+    for (int i = 0; i < kCounted; ++i) {
         stepOnce();
-        state.PauseTiming();
         touching += static_cast<double>(world.touchingPairs());
-        state.ResumeTiming();
     }
-    state.counters["pairs/step"] = benchmark::Counter(touching, benchmark::Counter::kAvgIterations);
+    state.counters["pairs/step"] = touching / kCounted;
 }
 BENCHMARK(BM_CrossingPlainBullet)->Unit(benchmark::kMicrosecond);
 

@@ -51,7 +51,7 @@ private:
     engine::Sequence waitPlayer();
 
     float elapsed = 0;
-    float elapsed2 = 0;
+    [[maybe_unused]] float elapsed2 = 0;
     engine::Ref<PlayerController> player;
     std::vector<engine::Collider*> inSphere_;  // kept between frames, so the query allocates nothing
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every
-# test; then does the same with the address and undefined-behaviour sanitizers;
-# then, where clang is installed, builds the fuzz targets and runs each for a
-# few seconds from its seeds (a longer run: see tests/fuzz/README.md).
+# test; then does the same with clang and the address and undefined-behaviour
+# sanitizers, in a build that also makes the fuzz targets, and runs each of
+# those for a few seconds from its seeds (a longer run: see tests/fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,7 +13,7 @@ cmake --preset ci >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure
 
-echo "== sanitizer build (address, undefined)"
+echo "== sanitizer build (clang: address, undefined; the tests and the fuzz targets)"
 cmake --preset sanitize >/dev/null
 cmake --build build-sanitize -j"$jobs"
 # The runs that play whole levels one after another (three to nineteen of them)
@@ -22,11 +22,5 @@ cmake --build build-sanitize -j"$jobs"
 whole_runs='^(Autopilot|Playthrough|CargoLoop)\.|^LevelCheck\.EveryShipped'
 ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E "$whole_runs"
 
-if command -v clang++ >/dev/null 2>&1; then
-  echo "== fuzz targets (clang, libFuzzer), a short run each"
-  cmake --preset fuzz >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target fuzz_targets
-  bash tests/fuzz/run.sh 10
-else
-  echo "== fuzz targets skipped: clang++ is not installed"
-fi
+echo "== fuzz targets (libFuzzer), a short run each"
+bash tests/fuzz/run.sh 10 build-sanitize

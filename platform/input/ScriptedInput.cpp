@@ -64,7 +64,7 @@ ScriptedInput ScriptedInput::parse(const std::string& text, const std::string& s
         if (!std::isfinite(seconds) || seconds < 0) fail("the time must be zero or more");
         if (seconds < last) fail("the time goes backwards");
         if (!std::isfinite(x) || !std::isfinite(y)) fail("the position must be finite");
-        PointerEvent::Kind kind;
+        PointerEvent::Kind kind{};  // any other verb throws in fail(), which clang cannot see through the lambda
         if (verb == "down")
             kind = PointerEvent::Kind::Down;
         else if (verb == "move")

@@ -14,8 +14,10 @@
 
 namespace engine {
 class Collider;
+class GameObject;
 class Joint;
 class Rigidbody;
+class Transform;
 }  // namespace engine
 
 namespace engine::physics_detail {
@@ -32,10 +34,10 @@ enum class Role : uint8_t {
 };
 
 struct Participant {
-    Role role = Role::Static;
     ColliderProxy* collider = nullptr;  // Static, Trigger, Character
     BodyProxy* body = nullptr;          // Body: itself; Trigger: the body it moves with, if any
     int layer = 0;
+    Role role = Role::Static;
     bool kinematic = false;  // Body only
     bool solid = true;       // Body only: false while it has no solid collider
 
@@ -47,39 +49,46 @@ inline const Participant* participantOf(const btCollisionObject* o) {
     return o ? static_cast<const Participant*>(o->getUserPointer()) : nullptr;
 }
 
+// The fields every step reads come first, in the proxy's first cache line.
 struct ColliderProxy {
-    Collider* collider = nullptr;
-    uint32_t serial = 0;  // changes with every registration, so stale events can be told apart
-    BodyProxy* body = nullptr;      // the body it is attached to
-    BodyProxy* resolved = nullptr;  // the body it should be attached to, as last looked up
-    bool bodyChild = false;     // part of the body's compound shape (solid colliders only)
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // own collision object when not a body child
     Participant participant;
-    btTransform childLocal;  // pose relative to the body's frame, when a body child
+    GameObject* owner = nullptr;  // the collider's object, fixed for its life (its transform with it)
+    BodyProxy* body = nullptr;    // the body it is attached to
+    Collider* collider = nullptr;
+    uint64_t seenChange = UINT64_MAX;
+    uint32_t serial = 0;  // changes with every registration, so stale events can be told apart
+    uint8_t layer = 0;
+    bool ownBody = false;    // `body` is on the collider's own object
+    bool bodyChild = false;  // part of the body's compound shape (solid colliders only)
+    bool dirty = true;
+    uint32_t seenEpoch = 0;
+    bool inWorld = false;
+    BodyProxy* resolved = nullptr;  // the body it should be attached to, as last looked up
     glm::vec3 scale{1.0f};
     float volume = 1.0f;
-    int layer = 0;
-    bool inWorld = false;
-    bool dirty = true;
-    uint64_t seenChange = UINT64_MAX;
-    uint64_t seenEpoch = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // own collision object when not a body child
+    btTransform childLocal;  // pose relative to the body's frame, when a body child
 };
 
 struct BodyProxy {
-    Rigidbody* rigidbody = nullptr;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
-    std::vector<ColliderProxy*> children;  // compound child i is children[i]
-    bool direct = false;  // one part in place: its own shape is the body's, without the compound
+    ~BodyProxy() { body.reset(); }  // the body goes before the compound shape it holds
+
     Participant participant;
-    glm::vec3 com{0.0f};  // centre of mass in the object's unscaled frame
-    btVector3 velocityBefore{0, 0, 0}, angularBefore{0, 0, 0};  // as the step found them, for impact speeds
-    int depth = 0;        // hierarchy depth, parents write back first
-    uint64_t builds = 0;  // bumped when the body is rebuilt: joints on it take its new centre of mass
+    GameObject* owner = nullptr;  // the body's object, as for a collider
+    std::unique_ptr<btRigidBody> body;
+    ColliderProxy* sole = nullptr;  // the one part, while `direct`
+    uint64_t seenChange = UINT64_MAX;
+    int depth = 0;  // hierarchy depth, parents write back first
     bool inWorld = false;
     bool dirty = true;
-    uint64_t seenChange = UINT64_MAX;
+    bool direct = false;  // one part in place: its own shape is the body's, without the compound
+    Rigidbody* rigidbody = nullptr;
+    glm::vec3 com{0.0f};  // centre of mass in the object's unscaled frame
+    btVector3 velocityBefore{0, 0, 0}, angularBefore{0, 0, 0};  // as the step found them, for impact speeds
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderProxy*> children;  // compound child i is children[i]
+    uint64_t builds = 0;  // bumped when the body is rebuilt: joints on it take its new centre of mass
 };
 
 struct JointProxy {
@@ -93,16 +102,20 @@ struct JointProxy {
     btTransform inA, inB;
 };
 
-// The collider a contact or a hit on a collision object stands for; `child`
-// names the part of a body.
-inline Collider* colliderOf(const Participant* p, int child) {
+// The collider (and its proxy) a contact or a hit on a collision object
+// stands for; `child` names the part of a body.
+inline ColliderProxy* partOf(const Participant* p, int child) {
     if (!p) return nullptr;
     if (p->role == Role::Body) {
+        if (p->body->direct) return p->body->sole;
         const auto& parts = p->body->children;
-        if (p->body->direct) return parts.empty() ? nullptr : parts[0]->collider;
-        return child >= 0 && static_cast<size_t>(child) < parts.size() ? parts[static_cast<size_t>(child)]->collider : nullptr;
+        return child >= 0 && static_cast<size_t>(child) < parts.size() ? parts[static_cast<size_t>(child)] : nullptr;
     }
-    return p->collider ? p->collider->collider : nullptr;
+    return p->collider;
+}
+inline Collider* colliderOf(const Participant* p, int child) {
+    const ColliderProxy* part = partOf(p, child);
+    return part ? part->collider : nullptr;
 }
 
 // Which pairs Bullet looks at: the trigger and collision rules of ContactEvents.h.

@@ -79,20 +79,22 @@ void ContactEvents::collect(std::vector<Pair>& triggers, std::vector<Pair>& soli
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > (trigger ? 0.0f : kSolidContact)) continue;
-            Collider* c0 = colliderOf(p0, pt.m_index0);
-            Collider* c1 = colliderOf(p1, pt.m_index1);
+            const ColliderProxy* k0 = partOf(p0, pt.m_index0);
+            const ColliderProxy* k1 = partOf(p1, pt.m_index1);
+            Collider* c0 = k0 ? k0->collider : nullptr;
+            Collider* c1 = k1 ? k1->collider : nullptr;
             if (!c0 || !c1 || c0 == c1) break;
-            Pair pair{};
+            // Written in place: a pair built aside and copied in stalls on the copy.
+            Pair& pair = (trigger ? triggers : solids).emplace_back();
             const glm::vec3 normalOn1 = toGlm(pt.m_normalWorldOnB);  // points from body 1 towards body 0
             if (c0 < c1) {
                 pair.a = c0, pair.b = c1, pair.normal = normalOn1;
+                pair.serialA = k0->serial, pair.serialB = k1->serial;
             } else {
                 pair.a = c1, pair.b = c0, pair.normal = -normalOn1;
+                pair.serialA = k1->serial, pair.serialB = k0->serial;
             }
-            pair.serialA = pair.a->proxy_->serial;
-            pair.serialB = pair.b->proxy_->serial;
             pair.point = 0.5f * (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB()));  // between the two surfaces
-            (trigger ? triggers : solids).push_back(pair);
             break;
         }
     }

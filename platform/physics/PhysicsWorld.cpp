@@ -11,6 +11,7 @@
 #include "physics/Collider.h"
 #include "physics/ContactEvents.h"
 #include "physics/Joint.h"
+#include "physics/ProxyPool.h"
 #include "physics/Rigidbody.h"
 #include "physics/WheelCollider.h"
 
@@ -83,6 +84,12 @@ bool nearlyEqual(const btTransform& x, const btTransform& y) {
 // A root's scale is its local scale; only children need the costlier world value.
 glm::vec3 scaleOf(const Transform& t) { return t.parent() ? t.lossyScale() : t.localScale(); }
 
+// Attaches a collider to a body (or to none).
+void setBody(ColliderProxy& p, BodyProxy* body) {
+    p.body = body;
+    p.ownBody = body && body->owner == p.owner;
+}
+
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -118,32 +125,19 @@ BulletSpares& bulletSpares() {
     return spares;
 }
 
-// The proxy as new, in its own storage; its Bullet objects go now.
-template <class P>
-P* renew(P* p) {
-    p->~P();
-    return new (p) P;
-}
-
-// A spare proxy if there is one, else a new one.
-template <class P>
-P* reuse(std::vector<std::unique_ptr<P>>& spares) {
-    if (spares.empty()) return new P;
-    P* p = spares.back().release();
-    spares.pop_back();
-    return p;
-}
-
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), bullet_(bulletSpares().take()) {
+struct PhysicsWorld::Pools {
+    ProxyPool<ColliderProxy> colliders;
+    ProxyPool<BodyProxy> bodies;
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), pools_(std::make_unique<Pools>()), bullet_(bulletSpares().take()) {
     layerMatrix_.fill(kAllLayers);
     bullet_->filter.layerMatrix = layerMatrix_.data();
     bullet_->world.setGravity(toBt(gravity_));
     events_ = std::make_unique<ContactEvents>(*this);
-    spareColliders_.reserve(kSpares);
-    spareBodies_.reserve(kSpares);
-    spareEntries_.reserve(kSpares);
+    spareEntries_.reserve(kSpareEntries);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -161,12 +155,12 @@ PhysicsWorld::~PhysicsWorld() {
     for (ColliderProxy* p : colliders_) {
         p->collider->proxy_ = nullptr;
         p->collider->world_ = nullptr;
-        delete p;
+        pools_->colliders.release(p);
     }
     for (BodyProxy* b : bodies_) {
         b->rigidbody->proxy_ = nullptr;
         b->rigidbody->world_ = nullptr;
-        delete b;
+        pools_->bodies.release(b);
     }
     for (WheelCollider* wheel : wheels_) wheel->world_ = nullptr;
     bulletSpares().retire(std::move(bullet_));
@@ -198,8 +192,9 @@ void PhysicsWorld::add(Collider& c) {
     if (c.proxy_) return;
     static uint32_t serials = 0;
     // A proxy of a collider that left is reused: a pooled object coming back allocates nothing here.
-    ColliderProxy* p = reuse(spareColliders_);
+    ColliderProxy* p = pools_->colliders.make();
     p->collider = &c;
+    p->owner = &c.gameObject();
     p->serial = ++serials;
     p->participant.collider = p;
     c.proxy_ = p;
@@ -214,7 +209,7 @@ void PhysicsWorld::remove(Collider& c, bool runHooks) {
     Rigidbody* body = p->body ? p->body->rigidbody : nullptr;
     removeFromSimulation(*p);
     std::erase(colliders_, p);
-    spareColliders_.emplace_back(renew(p));
+    pools_->colliders.release(p);
     c.proxy_ = nullptr;
     c.world_ = nullptr;
     if (runHooks && !unloading_ && !ended.empty()) events_->deliverExits(c, body, ended);
@@ -227,8 +222,9 @@ void PhysicsWorld::changed(Collider& c) {
 
 void PhysicsWorld::add(Rigidbody& rb) {
     if (rb.proxy_) return;
-    BodyProxy* b = reuse(spareBodies_);
+    BodyProxy* b = pools_->bodies.make();
     b->rigidbody = &rb;
+    b->owner = &rb.gameObject();
     b->compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, b->compound.get(), btVector3(0, 0, 0));
     b->body = std::make_unique<btRigidBody>(info);
@@ -267,7 +263,7 @@ void PhysicsWorld::remove(Rigidbody& rb) {
     if (b->inWorld) bullet_->world.removeRigidBody(b->body.get());
     for (ColliderProxy* p : colliders_) {
         if (p->body != b) continue;
-        p->body = nullptr;
+        setBody(*p, nullptr);
         p->bodyChild = false;
         p->participant.body = nullptr;
         p->dirty = true;
@@ -278,8 +274,7 @@ void PhysicsWorld::remove(Rigidbody& rb) {
         spareEntries_.push_back(bodyByObject_.extract(it));
     std::vector<ColliderProxy*> children = std::move(b->children);
     children.clear();
-    renew(b)->children = std::move(children);  // keeping the room of its list of parts
-    spareBodies_.emplace_back(b);
+    pools_->bodies.release(b)->children = std::move(children);  // keeping the room of its list of parts
     rb.proxy_ = nullptr;
     rb.world_ = nullptr;
     ++bodyEpoch_;
@@ -324,13 +319,14 @@ void PhysicsWorld::unlinkFromBody(ColliderProxy& p) {
         if (b->direct) {
             b->body->setCollisionShape(b->compound.get());  // the part's shape is about to go
             b->direct = false;
+            b->sole = nullptr;
         }
         b->compound->removeChildShape(p.shape.get());
         std::erase(b->children, &p);
         b->dirty = true;
     }
     p.bodyChild = false;
-    p.body = nullptr;
+    setBody(p, nullptr);
     p.participant.body = nullptr;
 }
 
@@ -347,9 +343,9 @@ void PhysicsWorld::rebuildCollider(ColliderProxy& p, BodyProxy* target) {
     Collider& c = *p.collider;
     const Transform& t = c.transform();
     p.scale = scaleOf(t);
-    p.layer = c.gameObject().layer() & 31;
+    p.layer = static_cast<uint8_t>(c.gameObject().layer() & 31);
     p.shape = makeShape(c.shape(), p.scale, p.volume);
-    p.body = target;
+    setBody(p, target);
     const bool character = dynamic_cast<CharacterController*>(&c) != nullptr;
     if (target && !c.isTrigger() && !character) {
         p.bodyChild = true;
@@ -453,6 +449,7 @@ void PhysicsWorld::rebuildBody(BodyProxy& b) {
     }
     // A single part around the centre of mass needs no compound around it.
     b.direct = b.children.size() == 1 && nearlyEqual(compound->getChildTransform(0), btTransform::getIdentity());
+    b.sole = b.direct ? b.children[0] : nullptr;
     b.body->setCollisionShape(b.direct ? b.children[0]->shape.get() : compound.get());
     b.compound = std::move(compound);
     b.participant.solid = !b.children.empty();
@@ -466,7 +463,7 @@ void PhysicsWorld::rebuildBody(BodyProxy& b) {
 }
 
 void PhysicsWorld::placeBody(BodyProxy& b, bool teleport) {
-    const Transform& t = b.rigidbody->transform();
+    const Transform& t = b.owner->transform();
     btTransform frame = objectPose(t);
     frame.setOrigin(frame * toBt(b.com));
     btRigidBody& body = *b.body;
@@ -494,21 +491,16 @@ void PhysicsWorld::sync() {
 }
 
 void PhysicsWorld::syncParts() {
-    for (BodyProxy* b : bodies_) {
-        const Rigidbody& rb = *b->rigidbody;
-        if ((rb.gameObject().layer() & 31) != b->participant.layer) b->dirty = true;
-        const int depth = depthOf(rb.transform());
-        if (depth != b->depth) {
-            b->depth = depth;
-            bodiesSorted_ = false;
-        }
-    }
+    // Layers change rarely: look at each object's only when some object's changed.
+    const uint64_t layerChanges = GameObject::layerChanges();
+    const bool layersMayDiffer = layerChanges != seenLayerChanges_;
+    seenLayerChanges_ = layerChanges;
     for (ColliderProxy* p : colliders_) {
         const Collider& c = *p->collider;
-        const Transform& t = c.transform();
+        const Transform& t = p->owner->transform();
         const bool moved = t.changeCount() != p->seenChange;
         // A collider on its body's own object stays with it however it moves; others look up their body again.
-        const bool ownBody = p->body && &p->body->rigidbody->gameObject() == &c.gameObject();
+        const bool ownBody = p->ownBody;
         if ((moved && !ownBody) || p->seenEpoch != bodyEpoch_) {
             Rigidbody* rb = resolveBody(c);
             BodyProxy* target = rb ? rb->proxy_ : nullptr;
@@ -518,7 +510,7 @@ void PhysicsWorld::syncParts() {
         }
         if (moved && !p->dirty && glm::any(glm::greaterThan(glm::abs(scaleOf(t) - p->scale), glm::vec3(1e-5f))))
             p->dirty = true;
-        if ((c.gameObject().layer() & 31) != p->layer) p->dirty = true;
+        if (layersMayDiffer && (p->owner->layer() & 31) != p->layer) p->dirty = true;
         if (p->dirty) {
             rebuildCollider(*p, p->resolved);
         } else if (moved) {
@@ -526,7 +518,7 @@ void PhysicsWorld::syncParts() {
                 // A part that moved against its body changes the body's shape. (On the body's
                 // own object its pose in the body depends on the scale alone, checked above.)
                 if (!ownBody) {
-                    const btTransform local = objectPose(p->body->rigidbody->transform()).inverse() * colliderPose(c);
+                    const btTransform local = objectPose(p->body->owner->transform()).inverse() * colliderPose(c);
                     if (!nearlyEqual(local, p->childLocal)) p->body->dirty = true;
                 }
             } else {
@@ -535,10 +527,17 @@ void PhysicsWorld::syncParts() {
         }
         p->seenChange = t.changeCount();
     }
+    // One pass over the bodies: a change of layer or of depth in the hierarchy, then the
+    // rebuild or the move. (Neither check depends on the colliders' pass above.)
     for (BodyProxy* b : bodies_) {
+        if (layersMayDiffer && (b->owner->layer() & 31) != b->participant.layer) b->dirty = true;
+        if (const int depth = depthOf(b->owner->transform()); depth != b->depth) {
+            b->depth = depth;
+            bodiesSorted_ = false;
+        }
         if (b->dirty)
             rebuildBody(*b);
-        else if (b->rigidbody->transform().changeCount() != b->seenChange)
+        else if (b->owner->transform().changeCount() != b->seenChange)
             placeBody(*b, !b->participant.kinematic);
     }
     if (!bodiesSorted_) {
@@ -555,7 +554,7 @@ void PhysicsWorld::writeBack() {
         if (!b->inWorld || b->participant.kinematic || !b->body->isActive()) continue;
         btTransform w = b->body->getWorldTransform();
         w.setOrigin(w * toBt(-b->com));
-        Transform& t = b->rigidbody->transform();
+        Transform& t = b->owner->transform();
         t.setPositionAndRotation(toGlm(w.getOrigin()), toGlm(w.getRotation()));
         b->seenChange = t.changeCount();
     }

@@ -119,22 +119,23 @@ private:
     std::optional<RaycastHit> castRay(glm::vec3 origin, glm::vec3 direction, float length, LayerMask layers,
                                       QueryTriggers triggers, const physics_detail::BodyProxy* ignore);
 
+    struct Pools;
     Scene* scene_;
+    std::unique_ptr<Pools> pools_;  // before everything that holds proxies
     std::unique_ptr<physics_detail::Bullet> bullet_;
     std::unique_ptr<ContactEvents> events_;
     std::vector<physics_detail::ColliderProxy*> colliders_;
     std::vector<physics_detail::BodyProxy*> bodies_;  // parents before children
     std::unordered_map<const GameObject*, physics_detail::BodyProxy*> bodyByObject_;
-    // Proxies of colliders and bodies that left, reset, for the next to come.
-    static constexpr size_t kSpares = 64;
-    std::vector<std::unique_ptr<physics_detail::ColliderProxy>> spareColliders_;
-    std::vector<std::unique_ptr<physics_detail::BodyProxy>> spareBodies_;
+    // Nodes of entries whose body left, for the next body to come.
+    static constexpr size_t kSpareEntries = 64;
     std::vector<decltype(bodyByObject_)::node_type> spareEntries_;
     std::vector<WheelCollider*> wheels_;
     std::vector<physics_detail::JointProxy*> joints_;
     std::array<LayerMask, kLayerCount> layerMatrix_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
-    uint64_t bodyEpoch_ = 1;  // bumped when bodies come or go, so colliders look for theirs again
+    uint64_t seenLayerChanges_ = 0;  // GameObject::layerChanges() as the last sync found it
+    uint32_t bodyEpoch_ = 1;  // bumped when bodies come or go, so colliders look for theirs again
     bool bodiesSorted_ = true;
     bool unloading_ = false;
     bool queryingSync_ = false;  // bounds must be current at once, not at the next step

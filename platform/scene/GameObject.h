@@ -1,5 +1,7 @@
 #pragma once
 // A named, tagged object in a scene: a transform plus components.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +29,13 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer) {
+        layer_ = layer;
+        layerChanges_.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Counts every setLayer of every object, so a pass that follows layers can
+    // tell at a glance that none changed.
+    static uint64_t layerChanges() { return layerChanges_.load(std::memory_order_relaxed); }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -90,6 +98,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline std::atomic<uint64_t> layerChanges_{0};
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool keptAcrossLoads_ = false;

@@ -10,6 +10,10 @@ struct Table {
     std::vector<uint32_t> generation{0};  // index 0 is never handed out
     std::vector<uint32_t> freeList;
     size_t live = 0;
+    ~Table() {
+        detail::generations = nullptr;
+        detail::count = 0;
+    }
 };
 
 Table& table() {
@@ -30,6 +34,8 @@ SlotId acquire() {
     } else {
         index = static_cast<uint32_t>(t.generation.size());
         t.generation.push_back(0);
+        detail::generations = t.generation.data();
+        detail::count = t.generation.size();
     }
     ++t.generation[index];
     ++t.live;
@@ -42,11 +48,6 @@ void release(SlotId id) {
     ++t.generation[id.index];
     t.freeList.push_back(id.index);
     --t.live;
-}
-
-bool alive(SlotId id) {
-    const Table& t = table();
-    return id.index != 0 && id.index < t.generation.size() && t.generation[id.index] == id.generation;
 }
 
 size_t liveCount() { return table().live; }

@@ -18,8 +18,16 @@ struct SlotId {
 namespace slots {
 SlotId acquire();
 void release(SlotId id);
-bool alive(SlotId id);
 size_t liveCount();
+namespace detail {
+// The generation of every slot, kept where alive() reads it inline: every
+// Ref access asks, many times a frame.
+inline constinit const uint32_t* generations = nullptr;
+inline constinit size_t count = 0;
+}  // namespace detail
+inline bool alive(SlotId id) {
+    return id.index != 0 && id.index < detail::count && detail::generations[id.index] == id.generation;
+}
 }  // namespace slots
 
 class Object {

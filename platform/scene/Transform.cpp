@@ -1,7 +1,6 @@
 #include "scene/Transform.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "scene/GameObject.h"
@@ -49,37 +48,16 @@ glm::vec3 Transform::toEuler(glm::quat q) {
     return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
-namespace {
-// One clock for every transform's change stamps: a stamp taken later is larger,
-// whichever transform took it.
-std::atomic<uint64_t> changeClock{0};
-}  // namespace
-
-void Transform::invalidate() {
-    changeCount_ = changeClock.fetch_add(1, std::memory_order_relaxed) + 1;
-    markDirty();
-}
-
-// The descendants' change counts read the stamp above through the parent
-// chain; children of a dirty transform are dirty already.
+// The descendants' change counts read the stamp through the parent chain;
+// children of a dirty transform are dirty already.
 void Transform::markDirty() {
     if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->markDirty();
 }
 
-void Transform::setLocalPosition(glm::vec3 p) {
-    localPosition_ = p;
-    invalidate();
-}
-
 void Transform::setLocalRotation(glm::quat q) {
     localRotation_ = glm::normalize(q);
-    invalidate();
-}
-
-void Transform::setLocalScale(glm::vec3 s) {
-    localScale_ = s;
     invalidate();
 }
 
@@ -102,22 +80,13 @@ const glm::mat4& Transform::localToWorld() const {
     return world_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
-
-glm::quat Transform::rotation() const {
-    localToWorld();
-    return worldRotation_;
-}
-
 glm::vec3 Transform::lossyScale() const {
     const glm::mat4& m = localToWorld();
     const glm::mat3 unrotated = glm::mat3_cast(glm::inverse(worldRotation_)) * glm::mat3(m);
     return {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
 }
 
-void Transform::setPosition(glm::vec3 p) {
-    setLocalPosition(parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p);
-}
+void Transform::setPositionUnderParent(glm::vec3 p) { setLocalPosition(glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f))); }
 
 void Transform::setRotation(glm::quat q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);

@@ -10,6 +10,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -31,16 +33,29 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalPosition(glm::vec3 p);
+    void setLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        invalidate();
+    }
     void setLocalRotation(glm::quat q);
-    void setLocalScale(glm::vec3 s);
+    void setLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        invalidate();
+    }
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // A root's world pose is its local one: no matrix is built for it. (Adding
+    // zero turns -0 into +0, as the matrix product does, so both give the same bits.)
+    glm::vec3 position() const { return parent_ ? glm::vec3(localToWorld()[3]) : localPosition_ + glm::vec3(0.0f); }
+    glm::quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
     glm::vec3 lossyScale() const;
-    void setPosition(glm::vec3 p);
+    void setPosition(glm::vec3 p) {
+        if (parent_)
+            setPositionUnderParent(p);
+        else
+            setLocalPosition(p);
+    }
     void setRotation(glm::quat q);
     glm::vec3 eulerAngles() const;
     void setEulerAngles(glm::vec3 degrees);
@@ -89,20 +104,36 @@ public:
     static glm::vec3 toEuler(glm::quat q);
 
 private:
-    void invalidate();
+    void invalidate() {
+        // Transforms are moved on the frame thread only: a relaxed load and store
+        // keep the clock free of data races without a locked add on every move
+        // (which costs a tween a third of its frame).
+        changeCount_ = changeClock_.load(std::memory_order_relaxed) + 1;
+        changeClock_.store(changeCount_, std::memory_order_relaxed);
+        if (!dirty_) markDirty();
+    }
     void markDirty();
+    void setPositionUnderParent(glm::vec3 p);
+    const glm::quat& worldRotation() const {
+        localToWorld();
+        return worldRotation_;
+    }
+    // One clock for every transform's change stamps: a stamp taken later is
+    // larger, whichever transform took it.
+    static inline std::atomic<uint64_t> changeClock_{0};
 
+    // What a move writes and a physics step reads sits together, ahead of
+    // the cached world pose, which is read far less often.
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    mutable bool dirty_ = true;
+    uint64_t changeCount_ = 0;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
-
-    mutable bool dirty_ = true;
+    std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
-    uint64_t changeCount_ = 0;
 };
 
 }  // namespace engine

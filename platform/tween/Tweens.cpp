@@ -11,7 +11,7 @@ namespace engine {
 // ---- handles ----------------------------------------------------------------
 
 Tween& Tween::onComplete(std::function<void()> callback) {
-    if (auto* e = lib_ ? lib_->entry(index_, generation_) : nullptr) e->onComplete = std::move(callback);
+    if (lib_ && lib_->entry(index_, generation_)) lib_->handles_[index_].onComplete = std::move(callback);
     return *this;
 }
 
@@ -28,7 +28,7 @@ Tween& Tween::setSnapping(bool snap) {
 bool Tween::isActive() const { return lib_ && lib_->entry(index_, generation_); }
 
 void Tween::kill() {
-    if (isActive()) lib_->finish(index_, false);
+    if (auto* e = lib_ ? lib_->entry(index_, generation_) : nullptr) lib_->finish(*e, false);
 }
 
 void Tween::complete() {
@@ -37,9 +37,9 @@ void Tween::complete() {
     if (lib_->targetAlive(*e)) {
         if (!e->started) lib_->capture(*e);
         lib_->apply(*e, 1.0f);
-        lib_->finish(index_, true);
+        lib_->finish(*e, true);
     } else {
-        lib_->finish(index_, false);
+        lib_->finish(*e, false);
     }
 }
 
@@ -54,41 +54,39 @@ Tweens& tweens(const Component& c) { return c.scene().service<Tweens>(); }
 void Tweens::setCapacity(size_t tweens, size_t sequences) {
     capacity_ = tweens + sequences;
     entries_.reserve(capacity_);
-    order_.reserve(capacity_);
-    free_.reserve(capacity_);
+    handles_.reserve(capacity_);
+    freeHandles_.reserve(capacity_);
 }
 
-Tweens::Entry* Tweens::entry(uint32_t index, uint32_t generation) {
-    if (index >= entries_.size()) return nullptr;
-    Entry& e = entries_[index];
-    return e.alive && e.generation == generation ? &e : nullptr;
+Tweens::Entry* Tweens::entry(uint32_t handle, uint32_t generation) {
+    if (handle >= handles_.size()) return nullptr;
+    const Handle& h = handles_[handle];
+    return h.live && h.generation == generation ? &entries_[h.position] : nullptr;
 }
 
 Tween Tweens::start(Kind kind, Transform* t, glm::vec4 to, float duration) {
-    uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
+    uint32_t handle;
+    if (!freeHandles_.empty()) {
+        handle = freeHandles_.back();
+        freeHandles_.pop_back();
     } else {
-        index = static_cast<uint32_t>(entries_.size());
-        entries_.emplace_back();
+        handle = static_cast<uint32_t>(handles_.size());
+        handles_.emplace_back();
     }
-    Entry& e = entries_[index];
+    Handle& h = handles_[handle];
+    h.live = true;
+    h.position = static_cast<uint32_t>(entries_.size());
+    Entry& e = entries_.emplace_back();
     e.kind = kind;
     e.alive = true;
-    e.started = false;
-    e.snapping = false;
     e.curve = kind == Kind::Jump ? Ease::Linear : kDefaultEase;
     e.transform = t;
     e.target = t ? t->slot() : SlotId{};
     e.to = to;
     e.duration = duration;
-    e.elapsed = 0;
-    e.power = 0;
-    e.jumps = 1;
-    order_.push_back(index);
+    e.handle = handle;
     ++live_;
-    return Tween(this, index, e.generation);
+    return Tween(this, handle, h.generation);
 }
 
 Tween Tweens::move(Transform& t, glm::vec3 to, float duration) { return start(Kind::Move, &t, glm::vec4(to, 0), duration); }
@@ -99,19 +97,19 @@ Tween Tweens::moveLocal(Transform& t, glm::vec3 to, float duration) {
 
 Tween Tweens::moveX(Transform& t, float to, float duration) {
     Tween h = start(Kind::MoveAxis, &t, glm::vec4(to, 0, 0, 0), duration);
-    entries_[h.index_].axis = 0;
+    entryOf(h).axis = 0;
     return h;
 }
 
 Tween Tweens::moveY(Transform& t, float to, float duration) {
     Tween h = moveX(t, to, duration);
-    entries_[h.index_].axis = 1;
+    entryOf(h).axis = 1;
     return h;
 }
 
 Tween Tweens::moveZ(Transform& t, float to, float duration) {
     Tween h = moveX(t, to, duration);
-    entries_[h.index_].axis = 2;
+    entryOf(h).axis = 2;
     return h;
 }
 
@@ -119,44 +117,47 @@ Tween Tweens::scale(Transform& t, glm::vec3 to, float duration) { return start(K
 
 Tween Tweens::color(ColorTarget target, Color to, float duration) {
     Tween h = start(Kind::Color, nullptr, to, duration);
-    Entry& e = entries_[h.index_];
-    if (target.owner) e.target = target.owner->slot();
-    e.color = std::make_unique<ColorTarget>(std::move(target));
+    if (target.owner) entryOf(h).target = target.owner->slot();
+    handles_[h.index_].color = std::make_unique<ColorTarget>(std::move(target));
     return h;
 }
 
 Tween Tweens::jump(Transform& t, glm::vec3 to, float power, int jumps, float duration, bool snapping) {
     Tween h = start(Kind::Jump, &t, glm::vec4(to, 0), duration);
-    Entry& e = entries_[h.index_];
+    Entry& e = entryOf(h);
     e.power = power;
-    e.jumps = std::max(jumps, 1);
+    e.hops = static_cast<float>(std::max(jumps, 1));
     e.snapping = snapping;
     return h;
 }
 
 bool Tweens::targetAlive(const Entry& e) const {
-    if (e.kind == Kind::Color) return e.color && e.color->owner && e.color->get && e.color->set;
-    return static_cast<bool>(e.transform);
+    if (e.kind == Kind::Color) {
+        const ColorTarget* c = handles_[e.handle].color.get();
+        return c && c->owner && c->get && c->set;
+    }
+    return slots::alive(e.target);
 }
 
 void Tweens::capture(Entry& e) {
     e.started = true;
-    Transform* t = e.transform.get();
+    Transform* t = e.transform;
     switch (e.kind) {
         case Kind::Move:
         case Kind::Jump: e.from = glm::vec4(t->position(), 0); break;
         case Kind::MoveLocal: e.from = glm::vec4(t->localPosition(), 0); break;
         case Kind::MoveAxis: e.from.x = t->position()[e.axis]; break;
         case Kind::Scale: e.from = glm::vec4(t->localScale(), 0); break;
-        case Kind::Color: e.from = e.color->get(); break;
+        case Kind::Color: e.from = handles_[e.handle].color->get(); break;
     }
 }
 
-void Tweens::apply(Entry& e, float progress) {
+// Inline: advance() runs it for every tween every frame.
+[[gnu::always_inline]] inline void Tweens::apply(Entry& e, float progress) {
     const float k = progress >= 1.0f ? 1.0f : ease(e.curve, progress);
     auto snap = [&](glm::vec3 v) { return e.snapping ? glm::round(v) : v; };
     const glm::vec3 from(e.from), to(e.to);
-    Transform* t = e.transform.get();
+    Transform* t = e.transform;
     switch (e.kind) {
         case Kind::Move: t->setPosition(snap(glm::mix(from, to, k))); break;
         case Kind::MoveLocal: t->setLocalPosition(snap(glm::mix(from, to, k))); break;
@@ -168,11 +169,11 @@ void Tweens::apply(Entry& e, float progress) {
             break;
         }
         case Kind::Scale: t->setLocalScale(snap(glm::mix(from, to, k))); break;
-        case Kind::Color: e.color->set(glm::mix(e.from, e.to, k)); break;
+        case Kind::Color: handles_[e.handle].color->set(glm::mix(e.from, e.to, k)); break;
         case Kind::Jump: {
             glm::vec3 p = glm::mix(from, to, k);
             if (k < 1.0f) {
-                float hop = k * static_cast<float>(e.jumps);
+                float hop = k * e.hops;
                 hop -= std::floor(hop);
                 p.y += e.power * 4.0f * hop * (1.0f - hop);
             }
@@ -182,56 +183,63 @@ void Tweens::apply(Entry& e, float progress) {
     }
 }
 
-void Tweens::finish(uint32_t index, bool runCallback) {
-    Entry& e = entries_[index];
-    std::function<void()> callback = std::move(e.onComplete);
-    e.onComplete = nullptr;
+void Tweens::finish(Entry& e, bool runCallback) {
+    Handle& h = handles_[e.handle];
+    std::function<void()> callback = std::move(h.onComplete);
+    h.onComplete = nullptr;
+    h.color.reset();
+    h.live = false;
+    ++h.generation;
+    freeHandles_.push_back(e.handle);
     e.alive = false;
-    ++e.generation;
     e.transform = nullptr;
-    e.color.reset();
     --live_;
-    if (runCallback && callback) callback();  // may start tweens: `e` is not used after this
+    ++ended_;
+    if (runCallback && callback) callback();  // may start tweens: `e` and `h` are not used after this
 }
 
 void Tweens::advance(float dt) {
     advancing_ = true;
-    const size_t count = order_.size();  // tweens started by callbacks wait for the next frame
+    const size_t count = entries_.size();  // tweens started by callbacks wait for the next frame
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t index = order_[i];
-        Entry& e = entries_[index];
+        Entry& e = entries_[i];
         if (!e.alive) continue;
-        if (!targetAlive(e)) {
-            finish(index, false);
+        if (!(e.transform ? slots::alive(e.target) : targetAlive(e))) [[unlikely]] {
+            finish(e, false);
             continue;
         }
-        if (!e.started) capture(e);
+        if (!e.started) [[unlikely]]
+            capture(e);
         e.elapsed += dt;
         // A small tolerance, so a duration of n frames ends on the n-th frame.
         const bool done = e.duration <= 0 || e.elapsed + 1e-5 >= e.duration;
         apply(e, done ? 1.0f : static_cast<float>(e.elapsed / e.duration));
-        if (done) finish(index, true);
+        if (done) finish(e, true);
     }
     advancing_ = false;
     compact();
 }
 
+// Drops the ended tweens, keeping the order of the others.
 void Tweens::compact() {
-    if (advancing_) return;
-    std::erase_if(order_, [&](uint32_t index) {
-        if (entries_[index].alive) return false;
-        free_.push_back(index);
-        return true;
-    });
+    if (advancing_ || ended_ == 0) return;  // a frame where nothing ended leaves the list as it is
+    ended_ = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].alive) continue;
+        if (kept != i) entries_[kept] = entries_[i];
+        handles_[entries_[kept].handle].position = static_cast<uint32_t>(kept);
+        ++kept;
+    }
+    entries_.resize(kept);
 }
 
 int Tweens::kill(const Object& target) {
     const SlotId slot = target.slot();
     int ended = 0;
-    for (size_t i = 0; i < order_.size(); ++i) {
-        const uint32_t index = order_[i];
-        if (entries_[index].alive && entries_[index].target == slot) {
-            finish(index, false);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].alive && entries_[i].target == slot) {
+            finish(entries_[i], false);
             ++ended;
         }
     }
@@ -242,18 +250,17 @@ int Tweens::kill(const Object& target) {
 int Tweens::complete(const Object& target) {
     const SlotId slot = target.slot();
     int ended = 0;
-    const size_t count = order_.size();  // not the ones its callbacks start
+    const size_t count = entries_.size();  // not the ones its callbacks start
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t index = order_[i];
-        Entry& e = entries_[index];
+        Entry& e = entries_[i];
         if (!e.alive || !(e.target == slot)) continue;
         if (!targetAlive(e)) {
-            finish(index, false);
+            finish(e, false);
             continue;
         }
         if (!e.started) capture(e);
         apply(e, 1.0f);
-        finish(index, true);
+        finish(e, true);
         ++ended;
     }
     compact();
@@ -261,8 +268,8 @@ int Tweens::complete(const Object& target) {
 }
 
 void Tweens::killAll() {
-    for (size_t i = 0; i < order_.size(); ++i)
-        if (entries_[order_[i]].alive) finish(order_[i], false);
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].alive) finish(entries_[i], false);
     compact();
 }
 

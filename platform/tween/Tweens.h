@@ -104,37 +104,48 @@ public:
 private:
     friend class Tween;
     enum class Kind : uint8_t { Move, MoveLocal, MoveAxis, Scale, Color, Jump };
+    // A running tween as advance() reads it every frame: small, and stored in
+    // the order the tweens started, so a frame walks them front to back.
     struct Entry {
+        Transform* transform = nullptr;  // the target while `target` is alive; null for colours
+        SlotId target{};
+        glm::vec4 from{0.0f}, to{0.0f};
+        double elapsed = 0;
+        float duration = 0;
+        float power = 0;
+        float hops = 1;       // a jump's number of hops
+        uint32_t handle = 0;  // its slot in handles_
+        Ease curve = kDefaultEase;
         Kind kind = Kind::Move;
         uint8_t axis = 0;
         bool alive = false;
         bool started = false;
         bool snapping = false;
-        Ease curve = kDefaultEase;
+    };
+    // What a handle finds a tween by, and what a frame does not need to read.
+    struct Handle {
+        uint32_t position = 0;  // in entries_, while live
         uint32_t generation = 0;
-        Ref<Transform> transform;
-        SlotId target{};
-        glm::vec4 from{0.0f}, to{0.0f};
-        float power = 0;
-        int jumps = 1;
-        float duration = 0;
-        double elapsed = 0;
+        bool live = false;
         std::function<void()> onComplete;
         std::unique_ptr<ColorTarget> color;
     };
     Tween start(Kind kind, Transform* t, glm::vec4 to, float duration);
-    Entry* entry(uint32_t index, uint32_t generation);
+    Entry& entryOf(const Tween& h) { return entries_[handles_[h.index_].position]; }
+    // The running tween a handle names, or null once it has ended.
+    Entry* entry(uint32_t handle, uint32_t generation);
     bool targetAlive(const Entry& e) const;
     void capture(Entry& e);
     void apply(Entry& e, float progress);
-    void finish(uint32_t index, bool runCallback);
+    void finish(Entry& e, bool runCallback);
     void compact();
 
-    std::vector<Entry> entries_;
-    std::vector<uint32_t> free_;
-    std::vector<uint32_t> order_;  // running tweens, oldest first
+    std::vector<Entry> entries_;  // running tweens (and ended ones until compacted), oldest first
+    std::vector<Handle> handles_;
+    std::vector<uint32_t> freeHandles_;
     size_t live_ = 0;
     size_t capacity_ = 0;
+    size_t ended_ = 0;  // tweens ended since entries_ was last compacted
     bool advancing_ = false;
 };
 

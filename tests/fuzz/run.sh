@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of build-fuzz/ for SECONDS seconds (default 10), one
-# after the other, from its seeds. The corpus each run grows and any crashing
-# input stay in build-fuzz/, never in the source tree. Exits non-zero when a
-# target finds a crash.
+# Runs every fuzz target of a build folder (build-fuzz/ unless given) for
+# SECONDS seconds (default 10) from its seeds, as many at once as there are
+# cores. The corpus each run grows and any crashing input stay in the build
+# folder, never in the source tree. Exits non-zero when a target finds a crash.
 #   cmake --preset fuzz && cmake --build build-fuzz --target fuzz_targets
 #   bash tests/fuzz/run.sh 600
+#   bash tests/fuzz/run.sh 10 build-sanitize    # what scripts/test.sh runs
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-10}
-out=build-fuzz
+out=${2:-build-fuzz}
 mkdir -p "$out/artifacts" "$out/seeds/buildlist"
 cp assets/scenes/build.json "$out/seeds/buildlist/"
 
@@ -22,16 +23,31 @@ seeds_of() {
   esac
 }
 
-failed=0
-for name in scene prefab buildlist store touch; do
+# One target's run; its verdict goes to its .result file, its log beside it.
+run_one() {
+  local name=$1 log="$out/fuzz-$1.log"
   mkdir -p "$out/corpus/$name"
-  log="$out/fuzz-$name.log"
   if "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
        -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" "$out/corpus/$name" "$(seeds_of "$name")" >"$log" 2>&1; then
-    echo "fuzz_$name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in $seconds s, no crash"
+    echo "fuzz_$name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in $seconds s, no crash" >"$out/fuzz-$name.result"
   else
-    echo "fuzz_$name: FAILED (see $log; the input is in $out/artifacts/)"
-    tail -n 30 "$log"
+    echo "fuzz_$name: FAILED (see $log; the input is in $out/artifacts/)" >"$out/fuzz-$name.result"
+  fi
+}
+
+targets=(scene prefab buildlist store touch)
+parallel=$(nproc)
+for name in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do sleep 0.2; done
+  run_one "$name" &
+done
+wait
+
+failed=0
+for name in "${targets[@]}"; do
+  cat "$out/fuzz-$name.result"
+  if grep -q FAILED "$out/fuzz-$name.result"; then
+    tail -n 30 "$out/fuzz-$name.log"
     failed=1
   fi
 done

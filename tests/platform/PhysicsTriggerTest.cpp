@@ -235,6 +235,24 @@ TEST(CharacterTriggers, ACharacterControllerCountsAsABodyForTriggers) {
 
 namespace {
 
+// Layers are followed only after some object's layer changed: that change must still be seen.
+TEST_F(InsideVolume, AVisitorMovedToALayerThatDoesNotMeetTheVolumeExitsAndEntersWhenMovedBack) {
+    constexpr int kApart = 9;
+    scene->service<PhysicsWorld>().setLayerCollision(kApart, 0, false);
+    rt.steps(2);
+    log.clear();
+    visitor->setLayer(kApart);
+    rt.steps(1);
+    EXPECT_EQ(countOf(log, "volume exit visitor"), 1);
+    EXPECT_EQ(countOf(log, "visitor exit volume"), 1);
+    rt.steps(3);
+    EXPECT_EQ(countOf(log, "volume stay visitor"), 0);
+    visitor->setLayer(0);
+    rt.steps(1);
+    EXPECT_EQ(countOf(log, "volume enter visitor"), 1);
+    EXPECT_EQ(countOf(log, "visitor enter volume"), 1);
+}
+
 TEST_F(InsideVolume, UnloadingTheSceneRunsNoExitHooks) {
     rt.activate([](Scene&) {}, "next");
     EXPECT_TRUE(log.empty());

@@ -137,6 +137,26 @@ TEST_F(TweenTest, TweensOutliveTheComponentThatStartedThem) {
     EXPECT_EQ(a->transform().position(), glm::vec3(0, 0, 5));
 }
 
+TEST_F(TweenTest, AHandleKeepsItsTweenWhenOthersEndAndGoesQuietWhenItsOwnEnds) {
+    Tween shortOne = lib->moveX(a->transform(), 1, 0.1f);
+    Tween longOne = lib->moveX(b->transform(), 10, 1.0f).setEase(Ease::Linear);
+    frames(2);  // the short one ends and leaves the list
+    EXPECT_FALSE(shortOne.isActive());
+    ASSERT_TRUE(longOne.isActive());
+    int chainedDone = 0;
+    Tween next = lib->moveZ(a->transform(), 4, 0.1f).onComplete([&] { ++chainedDone; });  // may take the ended one's place
+    shortOne.kill();
+    shortOne.complete();
+    EXPECT_TRUE(next.isActive()) << "a stale handle reaches nothing";
+    longOne.kill();
+    const float bAt = b->transform().position().x;
+    EXPECT_NEAR(bAt, 1.0f, 1e-4f);
+    frames(5);
+    EXPECT_EQ(b->transform().position().x, bAt);
+    EXPECT_EQ(chainedDone, 1);
+    EXPECT_EQ(a->transform().position(), glm::vec3(1, 0, 4));
+}
+
 struct OverlapCase {
     const char* name;
     bool positiveFirst;
