@@ -13,12 +13,9 @@
 
 namespace game {
 
-namespace {
-
-constexpr float kRailClearance = 8;  // from a railway's centre line
-constexpr int kTries = 8;            // draws for one piece before the spot is given up
-constexpr float kMaxDensity = 50;
-constexpr int kPiecesPerStep = 4;    // a fraction of a millisecond of placing a call
+// What the survey found, kept by the scatter between its placing calls (so
+// not in the unnamed namespace).
+namespace scatter {
 
 struct Road {
     engine::SplinePath* path;
@@ -31,6 +28,18 @@ struct Land {
     std::vector<glm::vec3> features;
     std::vector<glm::vec3> scenery;
 };
+
+}  // namespace scatter
+
+namespace {
+
+using scatter::Land;
+using scatter::Road;
+
+constexpr float kRailClearance = 8;  // from a railway's centre line
+constexpr int kTries = 8;            // draws for one piece before the spot is given up
+constexpr float kMaxDensity = 50;
+constexpr int kPiecesPerStep = 4;    // a fraction of a millisecond of placing a call
 
 glm::vec2 flat(glm::vec3 p) { return {p.x, p.z}; }
 
@@ -99,7 +108,7 @@ void Scatter::validate() const {
 }
 
 struct Scatter::Layout {
-    Land land;
+    scatter::Land land;
     engine::Random random;
     int count = 0;
     float roadClear = 0;
