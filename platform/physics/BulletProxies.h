@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "physics/Layers.h"
+#include "scene/Transform.h"
 
 namespace engine {
 class Collider;
 class GameObject;
 class Joint;
 class Rigidbody;
-class Transform;
 }  // namespace engine
 
 namespace engine::physics_detail {
@@ -140,5 +140,7 @@ inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 inline btTransform pose(glm::vec3 p, glm::quat q) { return btTransform(toBt(q), toBt(p)); }
+// Where an object stands in the world, without its scale.
+inline btTransform objectPose(const Transform& t) { return pose(t.position(), t.rotation()); }
 
 }  // namespace engine::physics_detail

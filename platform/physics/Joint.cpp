@@ -12,8 +12,6 @@ using namespace physics_detail;
 
 namespace {
 
-btTransform objectPose(const Transform& t) { return pose(t.position(), t.rotation()); }
-
 // The rotation that turns `from` onto `to` (both unit length).
 glm::quat turnOnto(glm::vec3 from, glm::vec3 to) {
     const float d = glm::dot(from, to);

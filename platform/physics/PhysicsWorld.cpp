@@ -44,8 +44,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 namespace {
 
-btTransform objectPose(const Transform& t) { return pose(t.position(), t.rotation()); }
-
 btTransform colliderPose(const Collider& c) { return pose(c.transform().transformPoint(c.center()), c.transform().rotation()); }
 
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, glm::vec3 scale, float& volume) {
