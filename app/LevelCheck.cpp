@@ -110,6 +110,8 @@ void play(Game& game, const Options& options, Row& row) {
     row.seconds = r.seconds;
     const std::string expected = row.level < game::FinishCol::kLastLevel ? "Finish" : "Final";
     if (r.result != expected) row.errors.push_back("the autopilot's run ended in " + r.result + ", not " + expected);
+    else
+        for (const std::string& e : levelTimeErrors(row.level, r.seconds)) row.errors.push_back(e);
 }
 
 std::string hazardCell(const Row& row) {
