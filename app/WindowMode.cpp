@@ -165,7 +165,7 @@ int runWindow(Game& game, const Options& options) {
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
             if (screenshot && runtime.frameClock() >= options.at - 1e-9) {
-                if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error)) {
+                if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), renderer.placedLabels(), *options.layout, error)) {
                     std::cerr << "truckgame: " << error << "\n";
                     return 1;
                 }

@@ -1,7 +1,10 @@
 #include "HazardsComponents.h"
 
 #include "CrossWalk.h"
+#include "CrossingGate.h"
 #include "FinishCol.h"
+#include "HazardIcon.h"
+#include "HazardWarning.h"
 #include "Human.h"
 #include "Obstacle.h"
 #include "Traffic.h"
@@ -29,6 +32,9 @@ void registerHazardsComponents(engine::ComponentRegistry& registry) {
     registry.add<CarInstantiate3Way>("CarInstantiate3Way");
     registry.add<CarInstExit>("CarInstExit");
     registry.add<CarHorn>("CarHorn");
+    registry.add<HazardWarning>("HazardWarning");
+    registry.add<HazardIcon>("HazardIcon");
+    registry.add<CrossingGate>("CrossingGate");
 }
 
 }  // namespace game
