@@ -153,6 +153,54 @@ glm::vec4 bounds(const DrawList& f, const glm::vec3* corners, size_t n, glm::vec
     return r;
 }
 
+// A text painted on a board lives on the part of the board the screen shows:
+// where it would be cut, it slides along the board, as little as will do, and
+// shrinks only if no place on the board holds it whole. The places are tried
+// as they project, so a board seen at a slant (whose near end looms larger)
+// is handled as it looks.
+template <class RectOf>
+void keepOnVisibleBoard(const DrawLabel& l, glm::vec2 screen, PlacedLabel& out, RectOf rectOf) {
+    // A board reaching behind the camera runs off the screen's edge: the screen is what shows of it.
+    const glm::vec4 board = out.boardInFront ? out.boardRect : glm::vec4(0, 0, screen.x, screen.y);
+    const glm::vec4 visible(std::max(board.x, 0.0f), std::max(board.y, 0.0f), std::min(board.z, screen.x), std::min(board.w, screen.y));
+    auto fits = [&](const glm::vec4& r) {
+        constexpr float kSlack = 0.5f;
+        return r.x >= visible.x - kSlack && r.y >= visible.y - kSlack && r.z <= visible.z + kSlack && r.w <= visible.w + kSlack;
+    };
+    if (fits(out.rect)) return;
+    if (visible.z <= visible.x || visible.w <= visible.y) return;  // none of the board is on screen
+    const glm::vec3 right = glm::normalize(l.right);
+    const glm::vec3 boardCentre(l.board[3]);
+    const float centreAlong = glm::dot(boardCentre - l.position, right);
+    const float halfRoom = 0.5f * extentAlong(l.board, right) * (1 - kBoardMargin);
+    const PlacedLabel at = out;
+    const glm::vec3 middle = at.origin + (at.axisX + at.axisY) * 0.5f;
+    constexpr int kPlaces = 24;
+    for (const float scale : {1.0f, 0.85f, 0.7f, 0.55f, 0.4f, 0.25f, 0.1f}) {
+        const float free = std::max(0.0f, halfRoom - 0.5f * glm::length(at.axisX) * scale);
+        bool found = false;
+        float bestShift = 0;
+        for (int i = 0; i <= kPlaces; ++i) {
+            const float shift = centreAlong - free + 2 * free * static_cast<float>(i) / kPlaces;
+            out.axisX = at.axisX * scale;
+            out.axisY = at.axisY * scale;
+            out.origin = middle + right * shift - (out.axisX + out.axisY) * 0.5f;
+            if (fits(rectOf()) && (!found || std::abs(shift) < std::abs(bestShift))) {
+                found = true;
+                bestShift = shift;
+            }
+        }
+        if (!found) continue;
+        out.origin = middle + right * bestShift - (out.axisX + out.axisY) * 0.5f;
+        out.rect = rectOf();
+        return;
+    }
+    // A sliver of the board: no text rather than a cut one.
+    out.axisX = out.axisY = glm::vec3(0);
+    out.origin = middle;
+    out.rect = rectOf();
+}
+
 }  // namespace
 
 PlacedLabel placeLabel(const DrawLabel& l, glm::vec2 textSize, int fontPixels, const DrawList& f, glm::vec2 screen) {
@@ -185,10 +233,11 @@ PlacedLabel placeLabel(const DrawLabel& l, glm::vec2 textSize, int fontPixels, c
         return bounds(f, q, 4, screen);
     };
     out.rect = rectOf();
-    const bool anchorOnScreen = out.anchor.z > f.nearClip && out.anchor.x >= 0 && out.anchor.x <= screen.x && out.anchor.y >= 0 &&
-                                out.anchor.y <= screen.y;
-    if (l.faceCamera && anchorOnScreen) {
-        // A pop-up slides in by what sticks out, a pixel being this much of the world at its depth.
+    // Part of a pop-up on screen: all of it comes on, never a cut piece.
+    const bool partlyOnScreen = out.anchor.z > f.nearClip && out.rect.z > 0 && out.rect.x < screen.x && out.rect.w > 0 && out.rect.y < screen.y;
+    if (l.onBoard && out.anchor.z > f.nearClip) keepOnVisibleBoard(l, screen, out, rectOf);
+    if (l.faceCamera && partlyOnScreen) {
+        // It slides in by what sticks out, a pixel being this much of the world at its depth.
         const float worldPerPixel = 2 * out.anchor.z * std::tan(glm::radians(f.fieldOfView) * 0.5f) / std::max(screen.y, 1.0f);
         const float dx = std::max(0.0f, -out.rect.x) - std::max(0.0f, out.rect.z - screen.x);
         const float dy = std::max(0.0f, -out.rect.y) - std::max(0.0f, out.rect.w - screen.y);

@@ -100,9 +100,10 @@ struct DrawList {
 void gatherDrawList(Scene& scene, DrawList& out);
 
 // Places a label whose text measures `textSize` (pixels, at `fontPixels` a
-// line) for the frame `f` on a screen of `screen` pixels: the text shrinks
-// to fit its board, less a margin, and a label facing the camera whose
-// anchor is on screen slides back inside the screen's edges.
+// line) for the frame `f` on a screen of `screen` pixels: a text on a board
+// shrinks to fit the board, less a margin, and keeps to the part of the
+// board the screen shows; a label facing the camera that would show in part
+// slides inside the screen's edges.
 PlacedLabel placeLabel(const DrawLabel& label, glm::vec2 textSize, int fontPixels, const DrawList& f, glm::vec2 screen);
 
 }  // namespace engine
