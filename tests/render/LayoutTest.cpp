@@ -195,7 +195,7 @@ TEST(Layout, EveryWorldLabelFitsItsBoardAndTheScreenAtEveryPhoneShape) {
     const std::pair<const char*, std::string> moments[] = {
         {"dock far", "--scene 1 --autopilot --at 3"},  {"dock near", "--scene 1 --autopilot --at 5"},
         {"store", "--scene 1 --autopilot --at 19"},    {"exit", "--scene 1 --autopilot --at 37"},
-        {"radar", "--scene 1 --input '" + (files.root() / "hold.txt").string() + "' --at 11"},
+        {"radar", "--scene 1 --input '" + (files.root() / "hold.txt").string() + "' --at 10.7"},
         {"warning", "--scene 2 --autopilot --at 15"},  {"garage", "--scene 20 --at 1"},
     };
     for (const Shape s : kShapes) {
