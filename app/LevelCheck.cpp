@@ -10,23 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "GameSetup.h"
-#include "LevelRequirements.h"
-#include "Options.h"
-#include "PlayInput.h"
-#include "RunObserver.h"
-#include "RunReport.h"
 #include "cargo/CargoLevelCheck.h"
 #include "cargo/LoadingArea.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
+#include "core/ProgressKeys.h"
 #include "core/SceneValues.h"
-#include "driving/PathFollower.h"
+#include "core/Tags.h"
+#include "GameSetup.h"
 #include "hazards/CrossWalk.h"
 #include "hazards/FinishCol.h"
 #include "hazards/LevelRules.h"
 #include "hazards/Traffic.h"
 #include "hazards/Train.h"
+#include "LevelRequirements.h"
+#include "Options.h"
 #include "path/SplinePath.h"
+#include "PlayInput.h"
+#include "RunObserver.h"
+#include "RunReport.h"
 #include "scene/Scene.h"
 #include "spdlog/spdlog.h"
 
@@ -65,8 +67,8 @@ void survey(engine::Scene& scene, Row& row) {
                                               scene.findObjectsOfType<game::CarInstantiate3Way>().size());
     row.hazards["rail"] = static_cast<int>(scene.findObjectsOfType<game::TrainPoint>().size());
     row.hazards["machine"] = static_cast<int>(scene.findObjectsOfType<game::EnvExcavator>().size());
-    row.hazards["wall"] = static_cast<int>(scene.findGameObjectsWithTag("SellWall").size());
-    row.hazards["bale"] = static_cast<int>(scene.findGameObjectsWithTag("MoneyBale").size());
+    row.hazards["wall"] = static_cast<int>(scene.findGameObjectsWithTag(game::tags::SellWall).size());
+    row.hazards["bale"] = static_cast<int>(scene.findGameObjectsWithTag(game::tags::MoneyBale).size());
     for (const game::LoadingArea* area : scene.findObjectsOfType<game::LoadingArea>()) {
         ++row.stops;
         if (area->Cargos) row.stock += static_cast<int>(area->Cargos->childCount());
@@ -143,7 +145,7 @@ std::unique_ptr<Game> openLevel(const Options& base, const std::filesystem::path
     o.dataDir = data;
     o.scene = n;
     auto game = makeGame(o);
-    if (level > 0) game->runtime->store().setInt("Level", level);
+    if (level > 0) game->runtime->store().setInt(game::keys::Level, level);
     // From cold: the level before may have sampled this one's routes ahead.
     engine::forgetSampledRoutes();
     const auto t0 = Clock::now();
