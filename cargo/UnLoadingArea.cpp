@@ -83,7 +83,7 @@ void UnLoadingArea::OutputTime() {
     ++shelf->itemHoldingNo;
     --mount->itemHoldingNo;
     // Off the truck: a crash from here on does not spill it.
-    item.setTag("Untagged");
+    item.setTag(tags::Untagged);
     engine::Tween jump = engine::tweens(*this).jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
     Cargo::landWhenDone(jump, item, {cargoPoint, *slot, self, true});
 }

@@ -33,6 +33,12 @@ inline constexpr char TimesLaunched[] = "TimesLaunched";
 inline constexpr char Fill[] = "Fill";
 inline constexpr char Power[] = "Power";
 
+// The three purchase points the first launch prices. They are the points' own
+// names, so they stay out of kProgressKeys below.
+inline constexpr char NewTruck01[] = "NewTruck01";
+inline constexpr char NewTruck02[] = "NewTruck02";
+inline constexpr char NewTruck03[] = "NewTruck03";
+
 }  // namespace game::keys
 
 namespace game {

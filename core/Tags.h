@@ -17,5 +17,6 @@ inline constexpr char RadarStart[] = "RadarStart";
 inline constexpr char brickWallCol[] = "brickWallCol";
 inline constexpr char FinishAreaEnter[] = "FinishAreaEnter";
 inline constexpr char breakeLamp[] = "breakeLamp";
+inline constexpr char Untagged[] = "Untagged";  // what an unloaded piece becomes
 
 }  // namespace game::tags

@@ -16,9 +16,9 @@ void LaunchCounter::RequestReviews() { startSequence(grantFirstLaunch()); }
 
 engine::Sequence LaunchCounter::grantFirstLaunch() {
     store().setInt(keys::Money, 1200);
-    store().setInt("NewTruck01", 1000);
-    store().setInt("NewTruck02", 1000);
-    store().setInt("NewTruck03", 1000);
+    store().setInt(keys::NewTruck01, 1000);
+    store().setInt(keys::NewTruck02, 1000);
+    store().setInt(keys::NewTruck03, 1000);
     co_await engine::nextFrame();
 }
 
