@@ -1,6 +1,7 @@
 #include "WindowMode.h"
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "DebugOverlay.h"
@@ -31,7 +32,7 @@ bool saveScreenshot(const engine::GlRenderer& renderer, const std::filesystem::p
     for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;  // the window has no transparency
     std::string error;
     if (!engine::writePng(file, image, error)) {
-        failedRun(error);
+        std::cerr << "truckgame: " << error << "\n";
         return false;
     }
     return true;
@@ -44,6 +45,30 @@ void waitForNextFrame(Clock::time_point frameStart, int framesPerSecond) {
     const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(period);
     // Wake a little early: the frame after this one starts with its own measure of time.
     if (Clock::now() < due - std::chrono::milliseconds(1)) std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
+}
+
+// Background, or the player's pause: the music and the effects stop with the game.
+void soundFollowsPause(engine::Runtime& runtime, engine::MixerOutput& audio, bool& wasPaused) {
+    const bool silent = runtime.paused() || runtime.gamePaused();
+    if (silent != wasPaused) {
+        wasPaused = silent;
+        audio.pauseAll(wasPaused);
+    }
+    audio.setVolumes(runtime.settings().musicVolume(), runtime.settings().effectsVolume());
+}
+
+// The report of the run so far, written when it ends (the window closed, the
+// replay ran out, the screenshot was taken); the exit code.
+int finishRun(RunSession& session) { return session.finish() ? 0 : failedRun(session.error()); }
+
+// The frame a screenshot run was for: its layout, its picture, then the report.
+int saveScreenshotAndFinish(engine::Runtime& runtime, const engine::GlRenderer& renderer, const Options& options, RunSession& session) {
+    std::string error;
+    if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error))
+        return failedRun(error);
+    const bool saved = saveScreenshot(renderer, *options.screenshot);
+    const int code = finishRun(session);
+    return saved ? code : 1;
 }
 
 }  // namespace
@@ -78,28 +103,14 @@ int runWindow(Game& game, const Options& options) {
         runtime.input().setScreenSize(glm::vec2(window.drawableSize()));
         RunSession session(game, options, windowPlan(game, options));
         if (!session.start()) return failedRun(session.error());
-        // The report of the run so far, written when it ends (the window closed, the replay ran out).
-        auto finish = [&session] {
-            if (session.finish()) return true;
-            failedRun(session.error());
-            return false;
-        };
 
         const bool screenshot = options.screenshot.has_value();
-        engine::Settings& settings = runtime.settings();
         const std::filesystem::path dataFolder = std::filesystem::path(game.settings->fileName()).parent_path();
         engine::FrameClock clock;
         clock.tick();
         bool first = true, wasPaused = false, contextRecreated = false;
-        std::string error;
         while (session.running() && window.pumpEvents(runtime)) {
-            // Background, or the player's pause: the music and the effects stop with the game.
-            const bool silent = runtime.paused() || runtime.gamePaused();
-            if (silent != wasPaused) {
-                wasPaused = silent;
-                audio.pauseAll(wasPaused);
-            }
-            audio.setVolumes(settings.musicVolume(), settings.effectsVolume());
+            soundFollowsPause(runtime, audio, wasPaused);
             if (runtime.paused()) {
                 window.waitWhilePaused(runtime);
                 clock.restart();
@@ -127,12 +138,7 @@ int runWindow(Game& game, const Options& options) {
                 spdlog::info("first frame after {:.0f} ms",
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
-            if (screenshot && runtime.frameClock() >= options.at - 1e-9) {
-                if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error))
-                    return failedRun(error);
-                const bool saved = saveScreenshot(renderer, *options.screenshot);
-                return finish() && saved ? 0 : 1;
-            }
+            if (screenshot && runtime.frameClock() >= options.at - 1e-9) return saveScreenshotAndFinish(runtime, renderer, options, session);
             if (runtime.input().getKeyDown(engine::Key::F3)) overlay.shown = !overlay.shown;
             overlay.frameTook(interval, std::chrono::duration<double>(Clock::now() - frameStart).count());
             if (draw && runtime.input().getKeyDown(engine::Key::F12)) {
@@ -142,11 +148,11 @@ int runWindow(Game& game, const Options& options) {
             if (draw) {
                 runtimeLock.unlock();
                 window.swap();
-                if (!screenshot) waitForNextFrame(frameStart, settings.framesPerSecond());
+                if (!screenshot) waitForNextFrame(frameStart, runtime.settings().framesPerSecond());
                 runtimeLock.lock();
             }
         }
-        return finish() ? 0 : 1;
+        return finishRun(session);
     } catch (const std::exception& e) {
         return failedRun(e.what());
     }

@@ -1,6 +1,6 @@
 // Record and replay: a session played in the window, with its real frame
 // times, runs again headless (and in the window) to the same report; a bad
-// recording gives one clear line.
+// recording, or any other bad file, gives one clear line in either mode.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -103,4 +103,38 @@ TEST(RecordReplay, ABadRecordingNamesTheFileAndLine) {
     EXPECT_EQ(r.frames[0].screen, glm::vec2(360, 640));
     ASSERT_EQ(r.frames[0].events.size(), 1u);
     EXPECT_EQ(r.frames[0].events[0].pointer.position, glm::vec2(2, -4));
+}
+
+TEST(RecordReplay, ABadFileGivesTheSameLineHeadlessAndInTheWindow) {
+    testing_support::TempAssets files("bad-files");
+    const std::string dir = files.root().string();
+    files.write("bad.rec", "0.5 down 10 10\n");
+    files.write("taps.txt", "0.5 down 10 10\nsoon up 10 10\n");
+    const struct {
+        const char* what;
+        std::string args;
+        std::string expected;
+    } cases[] = {
+        {"a bad recording", "--replay '" + dir + "/bad.rec'", "bad.rec:1: not a recording"},
+        {"a recording that cannot be written", "--scene 0 --record '" + dir + "/no/such/folder/s.rec'", "cannot write the recording to"},
+        {"a bad touch script", "--scene 0 --input '" + dir + "/taps.txt'", "taps.txt:2: the time is not a number"},
+        {"a scene the build lacks", "--scene 42", "no scene at index 42"},
+        {"a report that cannot be written", "--scene 0 --report '" + dir + "/no/such/folder/r.json'", "cannot write the report to"},
+    };
+    // The error is the line the game writes under its own name; the window's log may add others.
+    const auto errorLine = [](const std::string& output) {
+        const size_t at = output.find("truckgame: ");
+        return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = " --data-dir '" + dir + "/data'";
+        const auto headless = runGame("--headless --frames 5 " + c.args + data);
+        // A screenshot ends the window run by itself should the error not come.
+        const auto window = runGame("--window-size 360x640 --screenshot '" + dir + "/shot.png' --at 0.1 " + c.args + data, kDisplay);
+        EXPECT_EQ(headless.exitCode, 1) << headless.output;
+        EXPECT_EQ(window.exitCode, 1) << window.output;
+        EXPECT_NE(errorLine(headless.output).find(c.expected), std::string::npos) << headless.output;
+        EXPECT_EQ(errorLine(window.output), errorLine(headless.output)) << window.output;
+    }
 }
