@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -126,15 +127,29 @@ TEST(RecordReplay, ABadFileGivesTheSameLineHeadlessAndInTheWindow) {
         const size_t at = output.find("truckgame: ");
         return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
     };
-    for (const auto& c : cases) {
+    const auto read = [&files](const std::string& name) {
+        std::ifstream in(files.root() / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string data = " --data-dir '" + dir + "/data'";
+    // The window runs share one display, each with its output and exit code in files of its own;
+    // a screenshot ends a run by itself should the error not come.
+    std::string script;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string out = dir + "/window" + std::to_string(i);
+        script += "'" TRUCKGAME_BINARY "' --window-size 360x640 --screenshot '" + dir + "/shot.png' --at 0.1 " + cases[i].args + data +
+                  " > '" + out + ".txt' 2>&1; echo $? > '" + out + ".code'\n";
+    }
+    files.write("window.sh", script);
+    const auto display = runCommand(kDisplay + " sh '" + dir + "/window.sh'");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.what);
-        const std::string data = " --data-dir '" + dir + "/data'";
         const auto headless = runGame("--headless --frames 5 " + c.args + data);
-        // A screenshot ends the window run by itself should the error not come.
-        const auto window = runGame("--window-size 360x640 --screenshot '" + dir + "/shot.png' --at 0.1 " + c.args + data, kDisplay);
+        const std::string window = read("window" + std::to_string(i) + ".txt");
         EXPECT_EQ(headless.exitCode, 1) << headless.output;
-        EXPECT_EQ(window.exitCode, 1) << window.output;
+        EXPECT_EQ(read("window" + std::to_string(i) + ".code"), "1\n") << window << display.output;
         EXPECT_NE(errorLine(headless.output).find(c.expected), std::string::npos) << headless.output;
-        EXPECT_EQ(errorLine(window.output), errorLine(headless.output)) << window.output;
+        EXPECT_EQ(errorLine(window), errorLine(headless.output)) << window;
     }
 }
