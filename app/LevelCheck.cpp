@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "GameSetup.h"
+#include "LevelRequirements.h"
+#include "Options.h"
+#include "RunReport.h"
+#include "RunSession.h"
 #include "cargo/CargoLevelCheck.h"
 #include "cargo/LoadingArea.h"
 #include "core/PathFollower.h"
@@ -17,18 +22,12 @@
 #include "core/ProgressKeys.h"
 #include "core/SceneValues.h"
 #include "core/Tags.h"
-#include "GameSetup.h"
 #include "hazards/CrossWalk.h"
 #include "hazards/FinishCol.h"
 #include "hazards/LevelRules.h"
 #include "hazards/Traffic.h"
 #include "hazards/Train.h"
-#include "LevelRequirements.h"
-#include "Options.h"
 #include "path/SplinePath.h"
-#include "PlayInput.h"
-#include "RunObserver.h"
-#include "RunReport.h"
 #include "scene/Scene.h"
 #include "spdlog/spdlog.h"
 
@@ -80,33 +79,23 @@ void play(Game& game, const Options& options, Row& row) {
     engine::Runtime& runtime = *game.runtime;
     Options o = options;
     o.autopilot = true;
-    PlayInput input;
-    if (std::string error; !attachPlayInput(runtime, o, input, error)) {
-        row.errors.push_back(error);
+    RunSession session(game, o, levelCheckPlan(static_cast<size_t>(kMaxRunSeconds * 60)));
+    if (!session.start()) {
+        row.errors.push_back(session.error());
         return;
     }
-    RunObserver observer(runtime, nullptr);
-    std::vector<double> frameMs;
-    frameMs.reserve(static_cast<size_t>(kMaxRunSeconds * 60));
-    const float dt = 1.0f / 60;
-    while (observer.results().empty() && runtime.time().time() < kMaxRunSeconds) {
-        const uint64_t activations = runtime.scenes().activations();
-        const auto t0 = Clock::now();
-        runtime.frame(dt);
-        const double ms = msSince(t0);
-        // A frame that brings in the next scene is a load, timed as such, not a level frame.
-        if (runtime.scenes().activations() == activations) frameMs.push_back(ms);
-        observer.afterFrame();
+    while (runtime.time().time() < kMaxRunSeconds && session.step()) {
     }
-    observer.finish();
-    row.p99 = timingReport(frameMs)["p99"].get<double>();
-    if (observer.results().empty()) {
+    session.finish();
+    row.p99 = timingReport(session.frameMs())["p99"].get<double>();
+    const std::vector<RunResult>& results = session.observer()->results();
+    if (results.empty()) {
         row.result = "none";
         row.seconds = runtime.time().time();
         row.errors.push_back("the autopilot's run did not end within " + std::to_string(static_cast<int>(kMaxRunSeconds)) + " s");
         return;
     }
-    const RunResult& r = observer.results().front();
+    const RunResult& r = results.front();
     row.result = r.result;
     row.score = r.score;
     row.seconds = r.seconds;
