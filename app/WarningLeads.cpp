@@ -5,10 +5,10 @@
 
 #include "camera/Camera.h"
 #include "camera/VirtualCamera.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
 #include "driving/CarController.h"
-#include "driving/PathFollower.h"
-#include "hazards/HazardIcon.h"
+#include "flow/HazardIcon.h"
 #include "hazards/HazardWarning.h"
 #include "input/Input.h"
 #include "path/SplinePath.h"

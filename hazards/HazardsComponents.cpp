@@ -3,7 +3,6 @@
 #include "CrossWalk.h"
 #include "CrossingGate.h"
 #include "FinishCol.h"
-#include "HazardIcon.h"
 #include "HazardWarning.h"
 #include "Human.h"
 #include "Obstacle.h"
@@ -33,7 +32,6 @@ void registerHazardsComponents(engine::ComponentRegistry& registry) {
     registry.add<CarInstExit>("CarInstExit");
     registry.add<CarHorn>("CarHorn");
     registry.add<HazardWarning>("HazardWarning");
-    registry.add<HazardIcon>("HazardIcon");
     registry.add<CrossingGate>("CrossingGate");
 }
 

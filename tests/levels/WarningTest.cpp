@@ -12,7 +12,7 @@
 #include "WarningLeads.h"
 #include "hazards/CrossWalk.h"
 #include "hazards/FinishCol.h"
-#include "hazards/HazardIcon.h"
+#include "flow/HazardIcon.h"
 #include "hazards/HazardWarning.h"
 #include "hazards/Traffic.h"
 #include "hazards/Train.h"

@@ -2,13 +2,13 @@
 // The warning icon of the play screen: once the driver has had a hazard's
 // warning sign in view, the icon names that hazard ("⚠ PEDESTRIANS",
 // "⚠ CROSS TRAFFIC", "⚠ TRAIN"), with any other announced hazard behind it,
-// until the truck is through. A screen element of the game flow; it lives
-// beside the warning signs until the flow has a folder of its own.
+// until the truck is through. A screen element of the game flow, reading the
+// warning signs of the hazards below it.
 #include <array>
 #include <string>
 #include <vector>
 
-#include "HazardWarning.h"
+#include "hazards/HazardWarning.h"
 #include "engine.h"
 #include "presentation.h"
 

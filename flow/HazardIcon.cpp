@@ -4,7 +4,7 @@
 
 #include "camera/Camera.h"
 #include "core/PlayerController.h"
-#include "driving/PathFollower.h"
+#include "core/PathFollower.h"
 #include "path/SplinePath.h"
 #include "ui/Graphic.h"
 
