@@ -59,32 +59,6 @@ TEST_F(LevelRules, ASoundLayoutHasNoProblems) {
     EXPECT_EQ(problems(), "");
 }
 
-TEST_F(LevelRules, EveryCrossingNeedsAWarningSignOfAKnownKindWithAPlate) {
-    const struct {
-        const char* fault;
-        std::function<void(LevelRules&)> make;
-        const char* message;
-    } table[] = {
-        {"a crosswalk no sign announces", [](LevelRules& t) { t.place("TestCrossing", {0, 0, 40}, "Crossing"); },
-         "'Crossing' (CrossWalk): no warning sign (HazardWarning) announces it"},
-        {"a street no sign announces", [](LevelRules& t) { t.spawner(true); },
-         "'Spawner' (CarInstantiate): no warning sign (HazardWarning) announces it"},
-        {"a railway no sign announces", [](LevelRules& t) { t.scene().createObject("Point").addComponent<game::TrainPoint>(); },
-         "'Point' (TrainPoint): no warning sign (HazardWarning) announces it"},
-        {"a sign of no known kind", [](LevelRules& t) { t.warn(t.place("TestCrossing", {0, 0, 40}, "Crossing"), "moose"); },
-         "'WarnCrossing' (HazardWarning): kind 'moose' is none of crosswalk, crossroad, railway"},
-        {"a sign without its plate", [](LevelRules& t) { t.warn(t.place("TestCrossing", {0, 0, 40}, "Crossing"), "crosswalk", false); },
-         "'WarnCrossing' (HazardWarning): 'plate' names no MeshRenderer"},
-    };
-    for (const auto& row : table) {
-        SCOPED_TRACE(row.fault);
-        openLevel(1);
-        row.make(*this);
-        const std::string found = problems();
-        EXPECT_NE(found.find(row.message), std::string::npos) << found;
-    }
-}
-
 TEST_F(LevelRules, EachFaultIsNamedWithItsObject) {
     const struct {
         const char* fault;
@@ -120,6 +94,16 @@ TEST_F(LevelRules, EachFaultIsNamedWithItsObject) {
          "'Point' (TrainPoint): 'Train' names no object with a Train"},
         {"no railway signs", [](LevelRules& t) { t.scene().createObject("Point").addComponent<game::TrainPoint>(); },
          "lists 0 signs in 'RRSigns'; it lights 2"},
+        {"a crosswalk no sign announces", [](LevelRules& t) { t.place("TestCrossing", {0, 0, 40}, "Crossing"); },
+         "'Crossing' (CrossWalk): no warning sign (HazardWarning) announces it"},
+        {"a street no sign announces", [](LevelRules& t) { t.spawner(true); },
+         "'Spawner' (CarInstantiate): no warning sign (HazardWarning) announces it"},
+        {"a railway no sign announces", [](LevelRules& t) { t.scene().createObject("Point").addComponent<game::TrainPoint>(); },
+         "'Point' (TrainPoint): no warning sign (HazardWarning) announces it"},
+        {"a sign of no known kind", [](LevelRules& t) { t.warn(t.place("TestCrossing", {0, 0, 40}, "Crossing"), "moose"); },
+         "'WarnCrossing' (HazardWarning): kind 'moose' is none of crosswalk, crossroad, railway"},
+        {"a sign without its plate", [](LevelRules& t) { t.warn(t.place("TestCrossing", {0, 0, 40}, "Crossing"), "crosswalk", false); },
+         "'WarnCrossing' (HazardWarning): 'plate' names no MeshRenderer"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.fault);

@@ -17,6 +17,7 @@
 #include "core/PlayerController.h"
 #include "core/SceneValues.h"
 #include "GameSetup.h"
+#include "ShippedLevels.h"
 #include "hazards/FinishCol.h"
 #include "hazards/LevelRules.h"
 #include "Options.h"
@@ -40,45 +41,9 @@ constexpr float kMaxSeconds = 120;
 constexpr double kFirstLevelMinSeconds = 35, kFirstLevelMaxSeconds = 60;
 constexpr int kLevelCount = game::FinishCol::kLastLevel;  // build indices 1 to 19; the garage comes after them
 
-std::filesystem::path tempFolder(const std::string& tag) {
-    auto dir = std::filesystem::temp_directory_path() / ("truckgame-levels-" + std::to_string(::getpid()) + "-" + tag);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-int buildSceneCount() {
-    std::ifstream in(TRUCKGAME_ASSET_DIR "/scenes/build.json");
-    return static_cast<int>(nlohmann::json::parse(in).at("scenes").size());
-}
-
-class Levels : public ::testing::Test {
-protected:
-    void SetUp() override {
-        app::Options o;
-        o.headless = true;
-        o.dataDir = data;
-        o.assets = TRUCKGAME_PACKAGED_DIR;  // as the build packages them beside the binary
-        game = app::makeGame(o);
-    }
-    // The game goes first: its store may still be writing into the folder.
-    void TearDown() override {
-        game.reset();
-        std::filesystem::remove_all(data);
-    }
-
-    // Loads build index `n` and runs its first frame (creation and first-frame hooks, the layout).
-    Scene& open(int n) {
-        auto& scenes = game->runtime->scenes();
-        EXPECT_TRUE(scenes.loadScene(n)) << scenes.lastError();
-        scenes.activatePending();
-        game->runtime->frame(1.0f / 60);
-        return *game->runtime->activeScene();
-    }
-
-    std::filesystem::path data = tempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::unique_ptr<app::Game> game;
-};
+using testing_support::buildSceneCount;
+using testing_support::tempFolder;
+using Levels = testing_support::ShippedLevels;
 
 // Where an object stands along the route, and how far it is from it.
 struct OnRoute {

@@ -7,8 +7,7 @@
 
 #include <filesystem>
 
-#include "GameSetup.h"
-#include "Options.h"
+#include "ShippedLevels.h"
 #include "WarningLeads.h"
 #include "hazards/CrossWalk.h"
 #include "hazards/FinishCol.h"
@@ -25,36 +24,14 @@ using namespace engine;
 
 namespace {
 
-class Warnings : public ::testing::Test {
+class Warnings : public testing_support::ShippedLevels {
 protected:
-    void SetUp() override {
-        std::filesystem::remove_all(data);
-        app::Options o;
-        o.headless = true;
-        o.dataDir = data;
-        o.assets = TRUCKGAME_PACKAGED_DIR;
-        game = app::makeGame(o);
-    }
-    void TearDown() override {
-        game.reset();
-        std::filesystem::remove_all(data);
-    }
-    Scene& open(int n) {
-        auto& scenes = game->runtime->scenes();
-        EXPECT_TRUE(scenes.loadScene(n)) << scenes.lastError();
-        scenes.activatePending();
-        game->runtime->frame(1.0f / 60);
-        return *game->runtime->activeScene();
-    }
     const app::WarningLead* leadOf(const std::vector<app::WarningLead>& leads, const std::string& hazard) {
         for (const auto& l : leads)
             if (l.hazard == hazard) return &l;
         ADD_FAILURE() << "no lead for " << hazard;
         return nullptr;
     }
-
-    std::filesystem::path data = std::filesystem::temp_directory_path() / ("truckgame-warnings-" + std::to_string(::getpid()));
-    std::unique_ptr<app::Game> game;
 };
 
 }  // namespace
