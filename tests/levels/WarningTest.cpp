@@ -56,7 +56,8 @@ TEST_F(Warnings, ASignLostInThickFogOrOneWithNothingToSeeFailsTheSurvey) {
         auto& fog = s.findObjectOfType<Environment>()->settings;
         fog.fogStart = 15;
         fog.fogEnd = 45;  // the sign shows only within 30 units of the camera
-        const app::WarningLead* lead = leadOf(app::warningLeads(*game->runtime), "Crosswalk1");
+        const auto leads = app::warningLeads(*game->runtime);
+        const app::WarningLead* lead = leadOf(leads, "Crosswalk1");
         ASSERT_NE(lead, nullptr);
         EXPECT_GT(lead->seconds, 0);
         EXPECT_LT(lead->seconds, app::kWarningLeadSeconds);
@@ -64,7 +65,8 @@ TEST_F(Warnings, ASignLostInThickFogOrOneWithNothingToSeeFailsTheSurvey) {
     {
         Scene& s = open(2);
         s.findByPath("/WarnCrosswalk1/Plate")->setActive(false);
-        const app::WarningLead* lead = leadOf(app::warningLeads(*game->runtime), "Crosswalk1");
+        const auto leads = app::warningLeads(*game->runtime);
+        const app::WarningLead* lead = leadOf(leads, "Crosswalk1");
         ASSERT_NE(lead, nullptr);
         EXPECT_LT(lead->seconds, 0) << "a sign with nothing to see is never in view";
     }
