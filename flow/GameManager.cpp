@@ -55,10 +55,6 @@ void GameManager::installRunLinks() {
         intance->LevelSliderFill(fill);
         return true;
     };
-    RunLinks::finishScreen = []() -> std::optional<FinishScreenRefs> {
-        if (!intance) return std::nullopt;
-        return FinishScreenRefs{intance->Get300, intance->ScoreTxt};
-    };
 }
 
 void GameManager::awake() {

@@ -107,7 +107,8 @@ inline const char* kLevelScene = R"({"objects": [
       "audio5": "loading_pop", "audio6": "unloading_pop", "audio7": "cash", "audio8": "whoosh"},
      {"type": "LoadScene"},
      {"type": "CameraSwitcher", "vcam1": "/Cam1", "vcam2": "/Cam2"},
-     {"type": "LevelSpawner", "coinsManagerFinish": "/Canvas/Coins"}]},
+     {"type": "LevelSpawner", "coinsManagerFinish": "/Canvas/Coins", "Get300": "/Canvas/Finish/Get300",
+      "ScoreTxt": "/Canvas/Finish/Earned"}]},
   {"name": "Cam1", "components": [{"type": "VirtualCamera", "priority": 1}]},
   {"name": "Cam2", "components": [{"type": "VirtualCamera", "priority": 0}]},
   {"name": "Music", "active": false, "components": [{"type": "AudioSource", "clip": "music_loop", "loop": true, "playOnAwake": true}]},
@@ -145,7 +146,8 @@ inline const char* kLevelScene = R"({"objects": [
         {"name": "Tripled", "components": [{"type": "Text", "raycastTarget": false}]},
         {"name": "Get300", "components": [{"type": "RectTransform", "anchoredPosition": [0, -300]}]}]},
      {"name": "Coins", "components": [{"type": "RectTransform"},
-        {"type": "CoinsManagerFinish", "CoinPrefab": "Coin", "CoinPrefab2": "Coin2"}]}]}
+        {"type": "CoinsManagerFinish", "CoinPrefab": "Coin", "CoinPrefab2": "Coin2", "Get300": "/Canvas/Finish/Get300",
+         "ScoreTxt": "/Canvas/Finish/Earned"}]}]}
 ]})";
 
 class LevelTest : public ::testing::Test {
