@@ -182,8 +182,9 @@ const PlayerController::TriggerReaction PlayerController::kTriggerReactions[] = 
     {tags::RadarStart, &PlayerController::passRadar},
     {tags::brickWallCol, &PlayerController::hitBrickWall},
     {tags::SellWall, &PlayerController::sellCargo},
-    {tags::Truck, &PlayerController::reachNextLevel},
 };
+// Meeting another truck ("Truck") loads the next level: that reaction is the
+// level loader's own component on the truck (levels/NextLevelReaction.h).
 
 void PlayerController::onTriggerEnter(engine::Collider& other) {
     engine::GameObject& met = other.gameObject();
@@ -238,12 +239,6 @@ bool PlayerController::sellCargo(engine::GameObject& wallObject) {
     if (wall->Value * cargoCount > 0) showMoneyPopup(scene(), wallObject.transform().position(), wall->Value * cargoCount);
     for (engine::GameObject* cargo : scene().findGameObjectsWithTag(tags::Cargo)) scene().destroy(*cargo);
     cargoCount = 0;
-    return true;
-}
-
-// The next level is the level loader's to load (it installs the step).
-bool PlayerController::reachNextLevel(engine::GameObject&) {
-    RunLinks::loadNextLevel();
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A level scene as the game's files describe one: the truck with its
-// controller, follower and throttle; the flow, score, sound, loader, camera
-// switcher and level spawner; a canvas with the start, play, game-over,
+// controller, next-level reaction, follower and throttle; the flow, score,
+// sound, loader, camera switcher and level spawner; a canvas with the start, play, game-over,
 // finish and final screens. Build indices 1 … 19 all hold this level, so
 // restarts and next-level loads find a scene. Sounds are recorded.
 #include <gtest/gtest.h>
@@ -79,6 +79,7 @@ inline const char* kLevelScene = R"({"objects": [
      {"type": "BoxCollider", "size": [2, 1, 4]},
      {"type": "PlayerController", "mValue": "/Canvas/Speed", "LeftPrefab": "Footprint", "RightPrefab": "Footprint",
       "CargoPoint": "/Truck/Mount"},
+     {"type": "NextLevelReaction"},
      {"type": "PathFollower"},
      {"type": "CarController", "frontLeftWheelCollider": "/Truck/WheelFL", "frontRightWheelCollider": "/Truck/WheelFR",
       "rearLeftWheelCollider": "/Truck/WheelRL", "rearRightWheelCollider": "/Truck/WheelRR",
