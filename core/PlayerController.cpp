@@ -108,8 +108,7 @@ void PlayerController::update() {
             break;
         case State::Playing:
             // The flow's music plays while the truck drives; no music, no marks either.
-            if (!RunLinks::music()) return;
-            RunLinks::music()->setActive(true);
+            if (!RunLinks::playMusic(true)) return;
             layFootprint();
             break;
         case State::PreFinish: steerRunOut(); break;
@@ -151,10 +150,9 @@ void PlayerController::steerRunOut() {
     }
 }
 
+// Without the flow's music to stop the truck does not halt either.
 void PlayerController::halt() {
-    engine::GameObject* music = RunLinks::music();
-    if (!music) return;
-    music->setActive(false);
+    if (!RunLinks::playMusic(false)) return;
     if (!rb) return;
     rb->setVelocity(glm::vec3(0));
     if (!pathFollower) return;

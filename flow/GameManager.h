@@ -73,7 +73,7 @@ public:
     void addPower();
 
     static void fields(engine::FieldList<GameManager>& f);
-    // Answers the lower layers' questions (core/RunLinks.h) through the current manager.
+    // Answers the truck's requests (core/RunLinks.h) through the current manager.
     static void installRunLinks();
 
 private:
