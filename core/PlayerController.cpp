@@ -172,7 +172,9 @@ void PlayerController::stopOwnTweens() {
 void PlayerController::onDestroy() { stopOwnTweens(); }
 
 // The truck's reactions to what it meets, tested in this order; a reaction
-// that answers false ends the tests for this contact.
+// that answers false ends the tests for this contact. Meeting another truck
+// ("Truck") loads the next level: that reaction is the level loader's own
+// component beside this one (levels/NextLevelReaction.h).
 const PlayerController::TriggerReaction PlayerController::kTriggerReactions[] = {
     {tags::FinishAreaEnter, &PlayerController::enterFinishArea},
     {tags::Ground, &PlayerController::touchGround},
@@ -181,8 +183,6 @@ const PlayerController::TriggerReaction PlayerController::kTriggerReactions[] = 
     {tags::brickWallCol, &PlayerController::hitBrickWall},
     {tags::SellWall, &PlayerController::sellCargo},
 };
-// Meeting another truck ("Truck") loads the next level: that reaction is the
-// level loader's own component on the truck (levels/NextLevelReaction.h).
 
 void PlayerController::onTriggerEnter(engine::Collider& other) {
     engine::GameObject& met = other.gameObject();

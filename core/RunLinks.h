@@ -16,9 +16,9 @@
 // - showLevelFill: the throttle shows "Fill" on the director's gauge after its
 //   clamps and before its step, overwriting the director's own write of the
 //   frame when the truck updates later, and steps the drive only while there
-//   is a director. A flow component showing it would show the value after the
-//   step, or lose to the director's write; the drive would no longer stop with
-//   the director.
+//   is a director. A flow component showing it from its own update would show
+//   the value after the step (updating after the truck) or before the clamps
+//   (before it), and the drive would no longer stop with the director.
 #include "engine.h"
 
 namespace game {
