@@ -18,10 +18,11 @@ endif()
 
 # Optimisation: the engine and game libraries, the game binary and the
 # benchmarks build as the build type says (-O3 in release). The test programs
-# check behaviour, not speed: in an optimised build they compile at -O1, and
-# what they run of the game is the optimised libraries.
+# check behaviour, not speed: in an optimised build they compile unoptimised
+# (-O0 compiles the tests in about a fifth less time than -O1, and they ran
+# no slower), and what they run of the game is the optimised libraries.
 function(truckgame_test_optimisation target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
 endfunction()
 
 
