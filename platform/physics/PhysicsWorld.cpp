@@ -137,6 +137,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), pools_(std::make_uniq
     bullet_->world.setGravity(toBt(gravity_));
     events_ = std::make_unique<ContactEvents>(*this);
     overlaps_ = std::make_unique<TriggerOverlaps>();
+    staleBounds_.reserve(256);
     spareEntries_.reserve(kSpareEntries);
 }
 
@@ -528,20 +529,26 @@ void PhysicsWorld::syncParts() {
     const uint64_t layerChanges = GameObject::layerChanges();
     const bool layersMayDiffer = layerChanges != seenLayerChanges_;
     seenLayerChanges_ = layerChanges;
+    // So do parents and scales: a moved collider looks for its body again only after
+    // some transform was re-parented, and at its scale only after some scale was set.
+    const uint64_t hierarchyChanges = Transform::hierarchyChanges(), scaleChanges = Transform::scaleChanges();
+    const bool reparented = hierarchyChanges != seenHierarchyChanges_, rescaled = scaleChanges != seenScaleChanges_;
+    seenHierarchyChanges_ = hierarchyChanges;
+    seenScaleChanges_ = scaleChanges;
     for (ColliderProxy* p : colliders_) {
         const Collider& c = *p->collider;
         const Transform& t = p->owner->transform();
         const bool moved = t.changeCount() != p->seenChange;
         // A collider on its body's own object stays with it however it moves; others look up their body again.
         const bool ownBody = p->ownBody;
-        if ((moved && !ownBody) || p->seenEpoch != bodyEpoch_) {
+        if ((moved && !ownBody && reparented) || p->seenEpoch != bodyEpoch_) {
             Rigidbody* rb = resolveBody(c);
             BodyProxy* target = rb ? rb->proxy_ : nullptr;
             if (target != p->body || (!p->bodyChild && !p->inWorld)) p->dirty = true;
             p->resolved = target;
             p->seenEpoch = bodyEpoch_;
         }
-        if (moved && !p->dirty && glm::any(glm::greaterThan(glm::abs(scaleOf(t) - p->scale), glm::vec3(1e-5f))))
+        if (moved && rescaled && !p->dirty && glm::any(glm::greaterThan(glm::abs(scaleOf(t) - p->scale), glm::vec3(1e-5f))))
             p->dirty = true;
         if (layersMayDiffer && (p->owner->layer() & 31) != p->layer) p->dirty = true;
         if (p->dirty) {
@@ -564,9 +571,11 @@ void PhysicsWorld::syncParts() {
     // rebuild or the move. (Neither check depends on the colliders' pass above.)
     for (BodyProxy* b : bodies_) {
         if (layersMayDiffer && (b->owner->layer() & 31) != b->participant.layer) b->dirty = true;
-        if (const int depth = depthOf(b->owner->transform()); depth != b->depth) {
-            b->depth = depth;
-            bodiesSorted_ = false;
+        if (reparented || b->dirty) {
+            if (const int depth = depthOf(b->owner->transform()); depth != b->depth) {
+                b->depth = depth;
+                bodiesSorted_ = false;
+            }
         }
         if (b->dirty)
             rebuildBody(*b);

@@ -139,6 +139,7 @@ private:
     std::array<LayerMask, kLayerCount> layerMatrix_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     uint64_t seenLayerChanges_ = 0;  // GameObject::layerChanges() as the last sync found it
+    uint64_t seenHierarchyChanges_ = UINT64_MAX, seenScaleChanges_ = UINT64_MAX;  // Transform's, likewise
     uint32_t bodyEpoch_ = 1;  // bumped when bodies come or go, so colliders look for theirs again
     bool bodiesSorted_ = true;
     bool unloading_ = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "physics/BulletProxies.h"
 #include "physics/Collider.h"
@@ -175,6 +176,15 @@ void placeEntry(ColliderProxy& p) {
     e.hi = e.position + reach;
 }
 
+TriggerOverlaps::TriggerOverlaps() {
+    // Room for a busy level up front, so that a crowd arriving mid-run does not grow the lists inside a frame.
+    constexpr size_t kRoom = 256;
+    moving_.reserve(kRoom);
+    groups_.reserve(kRoom);
+    met_.reserve(kRoom);
+    pairs_.reserve(kRoom);
+}
+
 TriggerOverlaps::Grid& TriggerOverlaps::gridOf(const ColliderProxy& p) { return p.overlap.trigger ? fixedTriggers_ : fixedSolids_; }
 
 void TriggerOverlaps::add(ColliderProxy& p) {
@@ -208,20 +218,18 @@ void TriggerOverlaps::add(ColliderProxy& p) {
     std::vector<ColliderProxy*>& list = e.moving ? moving_ : gridOf(p).members;
     e.slot = static_cast<uint32_t>(list.size());
     list.push_back(&p);
-    if (!e.moving) gridOf(p).dirty = true;
+    if (e.moving)
+        groupsDirty_ = true;
+    else
+        gridOf(p).dirty = true;
 }
 
 void TriggerOverlaps::unlist(std::vector<ColliderProxy*>& list, ColliderProxy& p) {
     const uint32_t slot = p.overlap.slot;
-    if (&list == &moving_) {
-        // The swept list keeps its order.
-        list.erase(list.begin() + slot);
-        for (size_t i = slot; i < list.size(); ++i) list[i]->overlap.slot = static_cast<uint32_t>(i);
-    } else {
-        list[slot] = list.back();
-        list[slot]->overlap.slot = slot;
-        list.pop_back();
-    }
+    list[slot] = list.back();
+    list[slot]->overlap.slot = slot;
+    list.pop_back();
+    if (&list == &moving_) groupsDirty_ = true;
 }
 
 void TriggerOverlaps::remove(ColliderProxy& p) {
@@ -246,6 +254,7 @@ void TriggerOverlaps::moved(ColliderProxy& p) {
     e.moving = true;
     e.slot = static_cast<uint32_t>(moving_.size());
     moving_.push_back(&p);
+    groupsDirty_ = true;
 }
 
 void TriggerOverlaps::Grid::rebuild() {
@@ -265,48 +274,95 @@ void TriggerOverlaps::Grid::rebuild() {
     dirty = false;
 }
 
-void TriggerOverlaps::query(const Grid& g, ColliderProxy& m, const LayerMask* layers, std::vector<TouchingPair>& out) {
-    const OverlapEntry& e = m.overlap;
-    auto meet = [&](ColliderProxy& other) {
+void TriggerOverlaps::query(const Grid& g, const Group& group, bool triggersOnly, const LayerMask* layers) {
+    // The grid's colliders near the group, each once, then against its members.
+    ++stamp_;
+    met_.clear();
+    auto gather = [&](ColliderProxy& other) {
         if (other.overlap.stamp == stamp_) return;
         other.overlap.stamp = stamp_;
-        if (boundsMeet(e, other.overlap) && mayPair(m, other, layers) && shapesOverlap(m, other)) out.push_back({&m, &other});
+        if (boundsMeet(group.bounds, other.overlap)) met_.push_back(&other);
     };
-    for (ColliderProxy* p : g.large) meet(*p);
-    if (g.cells.empty()) return;
-    const int x0 = cellOf(e.lo.x), x1 = cellOf(e.hi.x), z0 = cellOf(e.lo.z), z1 = cellOf(e.hi.z);
-    for (int x = x0; x <= x1; ++x) {
-        for (int z = z0; z <= z1; ++z) {
-            const uint64_t key = cellKey(x, z);
-            auto it = std::lower_bound(g.cells.begin(), g.cells.end(), key, [](const auto& c, uint64_t k) { return c.first < k; });
-            for (; it != g.cells.end() && it->first == key; ++it) meet(*it->second);
+    for (ColliderProxy* p : g.large) gather(*p);
+    if (!g.cells.empty()) {
+        const OverlapEntry& e = group.bounds;
+        const int x0 = cellOf(e.lo.x), x1 = cellOf(e.hi.x), z0 = cellOf(e.lo.z), z1 = cellOf(e.hi.z);
+        for (int x = x0; x <= x1; ++x) {
+            for (int z = z0; z <= z1; ++z) {
+                const uint64_t key = cellKey(x, z);
+                auto it = std::lower_bound(g.cells.begin(), g.cells.end(), key, [](const auto& c, uint64_t k) { return c.first < k; });
+                for (; it != g.cells.end() && it->first == key; ++it) gather(*it->second);
+            }
         }
     }
+    for (ColliderProxy* other : met_)
+        for (uint32_t k = group.first; k < group.first + group.count; ++k)
+            if (!triggersOnly || moving_[k]->overlap.trigger) meet(*moving_[k], *other, layers);
+}
+
+void TriggerOverlaps::meet(ColliderProxy& a, ColliderProxy& b, const LayerMask* layers) {
+    if (boundsMeet(a.overlap, b.overlap) && mayPair(a, b, layers) && shapesOverlap(a, b)) pairs_.push_back({&a, &b});
+}
+
+void TriggerOverlaps::regroup() {
+    // The colliders of one body side by side: they never pair with each other, so
+    // a step looks at bodies against bodies first and at their parts only where two meet.
+    auto key = [](const ColliderProxy* p) -> const void* {
+        if (const BodyProxy* b = bodyOf(*p)) return b;
+        return p;
+    };
+    std::sort(moving_.begin(), moving_.end(), [&](const ColliderProxy* x, const ColliderProxy* y) { return std::less<>()(key(x), key(y)); });
+    groups_.clear();
+    for (uint32_t i = 0; i < moving_.size(); ++i) {
+        moving_[i]->overlap.slot = i;
+        if (i == 0 || key(moving_[i]) != key(moving_[i - 1])) groups_.push_back({{}, i, 0, false});
+        ++groups_.back().count;
+    }
+    groupsDirty_ = false;
 }
 
 void TriggerOverlaps::find(const LayerMask* layers) {
-    std::vector<TouchingPair>& out = pairs_;
-    out.clear();
+    pairs_.clear();
     if (triggers_ == 0) return;
     for (Grid* g : {&fixedTriggers_, &fixedSolids_})
         if (g->dirty) g->rebuild();
-    for (ColliderProxy* p : moving_)
-        if (p->owner->transform().changeCount() != p->overlap.seenPose) placeEntry(*p);
-    // Nearly in order from the last step: an insertion sort costs little.
-    for (size_t i = 1; i < moving_.size(); ++i)
-        for (size_t j = i; j > 0 && moving_[j]->overlap.lo.x < moving_[j - 1]->overlap.lo.x; --j) std::swap(moving_[j], moving_[j - 1]);
-    for (size_t i = 0; i < moving_.size(); ++i) moving_[i]->overlap.slot = static_cast<uint32_t>(i);
-
-    for (size_t i = 0; i < moving_.size(); ++i) {
-        ColliderProxy& m = *moving_[i];
-        const OverlapEntry& e = m.overlap;
-        for (size_t j = i + 1; j < moving_.size() && moving_[j]->overlap.lo.x <= e.hi.x; ++j) {
-            ColliderProxy& other = *moving_[j];
-            if (boundsMeet(e, other.overlap) && mayPair(m, other, layers) && shapesOverlap(m, other)) out.push_back({&m, &other});
+    if (groupsDirty_) regroup();
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (Group& group : groups_) {
+        OverlapEntry& b = group.bounds;
+        b.lo = glm::vec3(std::numeric_limits<float>::max());
+        b.hi = glm::vec3(-std::numeric_limits<float>::max());
+        group.trigger = false;
+        for (uint32_t k = group.first; k < group.first + group.count; ++k) {
+            ColliderProxy& p = *moving_[k];
+            if (p.owner->transform().changeCount() != p.overlap.seenPose) placeEntry(p);
+            b.lo = glm::min(b.lo, p.overlap.lo);
+            b.hi = glm::max(b.hi, p.overlap.hi);
+            group.trigger = group.trigger || p.overlap.trigger;
         }
-        ++stamp_;
-        query(fixedTriggers_, m, layers, out);
-        if (e.trigger) query(fixedSolids_, m, layers, out);
+        lo = glm::min(lo, b.lo);
+        hi = glm::max(hi, b.lo);
+    }
+    // Swept along the ground axis the bodies spread most over (a route may run
+    // along either); it changes only when the other spreads twice as far, since
+    // a change of axis costs a full sort.
+    const int other = axis_ == 0 ? 2 : 0;
+    if (hi[other] - lo[other] > 2.0f * (hi[axis_] - lo[axis_])) axis_ = other;
+    const int a = axis_;
+    // Nearly in order from the last step: an insertion sort costs little.
+    for (size_t i = 1; i < groups_.size(); ++i)
+        for (size_t j = i; j > 0 && groups_[j].bounds.lo[a] < groups_[j - 1].bounds.lo[a]; --j) std::swap(groups_[j], groups_[j - 1]);
+
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        const Group& g = groups_[i];
+        for (size_t j = i + 1; j < groups_.size() && groups_[j].bounds.lo[a] <= g.bounds.hi[a]; ++j) {
+            const Group& h = groups_[j];
+            if (!(g.trigger || h.trigger) || !boundsMeet(g.bounds, h.bounds)) continue;
+            for (uint32_t x = g.first; x < g.first + g.count; ++x)
+                for (uint32_t y = h.first; y < h.first + h.count; ++y) meet(*moving_[x], *moving_[y], layers);
+        }
+        query(fixedTriggers_, g, false, layers);
+        if (g.trigger) query(fixedSolids_, g, true, layers);
     }
 }
 

@@ -7,7 +7,8 @@
 // capsule against a box). Colliders without a body sit in grids built when
 // that set changes, so a step looks only at the cells a moving collider
 // covers; colliders with a body (and static ones that were moved) are tested
-// against each other by a sweep along x. The pairs follow the rules of
+// body against body by a sweep along the ground axis they spread over, part
+// against part only where two bodies meet. The pairs follow the rules of
 // ContactEvents.h.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -49,6 +50,7 @@ struct TouchingPair {
 
 class TriggerOverlaps {
 public:
+    TriggerOverlaps();
     // A proxy whose shape and role were just built takes part (again).
     void add(ColliderProxy& p);
     void remove(ColliderProxy& p);
@@ -68,12 +70,24 @@ private:
         bool dirty = false;
         void rebuild();
     };
+    // The moving colliders of one body (or one collider without a body), with their bounds together.
+    struct Group {
+        OverlapEntry bounds;
+        uint32_t first, count;  // members in moving_
+        bool trigger;           // has a trigger among them
+    };
     Grid& gridOf(const ColliderProxy& p);
     void unlist(std::vector<ColliderProxy*>& list, ColliderProxy& p);
-    void query(const Grid& g, ColliderProxy& m, const LayerMask* layers, std::vector<TouchingPair>& out);
+    void regroup();
+    void query(const Grid& g, const Group& group, bool triggersOnly, const LayerMask* layers);
+    void meet(ColliderProxy& a, ColliderProxy& b, const LayerMask* layers);
 
     Grid fixedTriggers_, fixedSolids_;
-    std::vector<ColliderProxy*> moving_;  // kept sorted by the low x of their bounds, step to step
+    std::vector<ColliderProxy*> moving_;  // by group
+    std::vector<Group> groups_;           // kept sorted along the sweep's axis by the low end of their bounds, step to step
+    std::vector<ColliderProxy*> met_;     // one query's finds
+    int axis_ = 0;                        // the sweep's axis: x (0) or z (2)
+    bool groupsDirty_ = false;
     std::vector<TouchingPair> pairs_;
     size_t triggers_ = 0;
     uint32_t stamp_ = 0;

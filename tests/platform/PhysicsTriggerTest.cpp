@@ -366,4 +366,42 @@ TEST(TriggerBodies, AKinematicBodyWithOnlyATriggerTakesItsSpeedFromItsMoves) {
     EXPECT_NEAR(carrier->getComponent<Rigidbody>()->velocity().x, 0.25f / Time::kFixedDeltaTime, 1e-3f);
 }
 
+// Parents and scales are followed when they change at run time, not only when the scene is built.
+TEST(TriggerBodies, AColliderPutUnderABodyAtRunTimeMovesWithItAndCountsAsPartOfIt) {
+    std::vector<std::string> log;
+    PhysicsRuntime rt;
+    GameObject *carrier = nullptr, *part = nullptr;
+    rt.activate([&](Scene& s) {
+        makeBox(s, "volume", {5, 0, 0}, glm::vec3(2), true).addComponent<HookLog>(log);
+        carrier = &s.createObject("carrier");
+        auto& rb = carrier->addComponent<Rigidbody>();
+        rb.setKinematic(true);
+        rb.setUseGravity(false);
+        part = &makeBox(s, "part", {0, 0, -5}, glm::vec3(1), false);
+    });
+    rt.steps(2);
+    part->transform().setParent(&carrier->transform(), false);
+    part->transform().setLocalPosition({0, 0, 0});
+    rt.steps(1);
+    carrier->transform().setPosition({5, 0, 0});
+    rt.steps(1);
+    EXPECT_EQ(countOf(log, "volume enter part"), 1) << "a part of the carrier now";
+}
+
+TEST(TriggerBodies, AParentsNewScaleGrowsItsChildsCollider) {
+    std::vector<std::string> log;
+    PhysicsRuntime rt;
+    GameObject* carrier = nullptr;
+    rt.activate([&](Scene& s) {
+        makeBox(s, "volume", {0, 0, 0}, glm::vec3(2), true).addComponent<HookLog>(log);
+        carrier = &makeBox(s, "carrier", {2, 0, 0}, glm::vec3(0.1f), false, Body::Kinematic);
+        makeBox(s, "part", {0, 0, 0}, glm::vec3(1), false, Body::None, &carrier->transform());
+    });
+    rt.steps(2);
+    EXPECT_EQ(countOf(log, "volume enter part"), 0) << "a unit box at x = 2 stays clear of the volume";
+    carrier->transform().setLocalScale(glm::vec3(3));
+    rt.steps(1);
+    EXPECT_EQ(countOf(log, "volume enter part"), 1) << "three units wide, it reaches into it";
+}
+
 }  // namespace
