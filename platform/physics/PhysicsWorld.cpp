@@ -76,6 +76,24 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, glm::vec3 sc
     return nullptr;
 }
 
+// A kinematic body's velocity from its move over the step, as Bullet finds it for
+// those in its world; a move without a turn needs no axis-angle difference.
+void keepKinematicVelocity(btRigidBody& body, float dt) {
+    const btTransform& from = body.getInterpolationWorldTransform();
+    const btTransform& to = body.getWorldTransform();
+    if (!(from.getBasis() == to.getBasis())) {
+        body.saveKinematicState(dt);
+        return;
+    }
+    const btVector3 linear = (to.getOrigin() - from.getOrigin()) / dt;
+    const btVector3 none(0, 0, 0);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(none);
+    body.setInterpolationLinearVelocity(linear);
+    body.setInterpolationAngularVelocity(none);
+    body.setInterpolationWorldTransform(to);
+}
+
 bool nearlyEqual(const btTransform& x, const btTransform& y) {
     return (x.getOrigin() - y.getOrigin()).length2() < 1e-10f && std::abs(std::abs(x.getRotation().dot(y.getRotation())) - 1.0f) < 1e-6f;
 }
@@ -611,7 +629,7 @@ void PhysicsWorld::step(float dt) {
     for (BodyProxy* b : bodies_) {
         b->velocityBefore = b->body->getLinearVelocity();
         b->angularBefore = b->body->getAngularVelocity();
-        if (b->parked) b->body->saveKinematicState(dt);  // its velocity from the move, as Bullet does for those inside
+        if (b->parked) keepKinematicVelocity(*b->body, dt);
     }
     bullet_->world.stepSimulation(dt, 0);
     writeBack();

@@ -364,6 +364,13 @@ TEST(TriggerBodies, AKinematicBodyWithOnlyATriggerTakesItsSpeedFromItsMoves) {
     carrier->addComponent<StepMover>().perStep = {0.25f, 0, 0};
     rt.steps(3);
     EXPECT_NEAR(carrier->getComponent<Rigidbody>()->velocity().x, 0.25f / Time::kFixedDeltaTime, 1e-3f);
+    EXPECT_NEAR(glm::length(carrier->getComponent<Rigidbody>()->angularVelocity()), 0.0f, 1e-4f);
+    for (int step = 1; step <= 3; ++step) {
+        carrier->transform().setRotation(glm::angleAxis(glm::radians(2.0f * static_cast<float>(step)), glm::vec3(0, 1, 0)));
+        rt.steps(1);
+    }
+    EXPECT_NEAR(carrier->getComponent<Rigidbody>()->angularVelocity().y, glm::radians(2.0f) / Time::kFixedDeltaTime, 1e-2f) << "turning";
+    EXPECT_NEAR(carrier->getComponent<Rigidbody>()->velocity().x, 0.25f / Time::kFixedDeltaTime, 1e-3f);
 }
 
 // Parents and scales are followed when they change at run time, not only when the scene is built.
