@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -127,6 +128,31 @@ void printRow(const Row& r) {
     std::cout << line << "\n";
 }
 
+// Every template in the prefabs folder, built once on its own: a load does not
+// check the templates it names, and a fault in one that only a field names (a
+// spawner's car) would otherwise show only when a copy of it is made.
+void checkPrefabs(const Options& options, const std::filesystem::path& data, std::vector<std::string>& faults) {
+    Options o = options;
+    o.headless = true;
+    std::filesystem::create_directories(data);
+    o.dataDir = data;
+    auto game = makeGame(o);
+    const std::filesystem::path folder = game->runtime->assetDir() / "prefabs";
+    std::error_code error;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    if (error) faults.push_back("prefabs: cannot list " + folder.string() + ": " + error.message());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        try {
+            game->runtime->loader().checkPrefab(name);
+        } catch (const std::exception& e) {
+            faults.push_back("prefab " + name + ": " + e.what());
+        }
+    }
+}
+
 // How early each hazard is announced, surveyed on a load of its own (the survey drives over the scene).
 void surveyWarnings(const Options& options, const std::filesystem::path& data, Row& row) {
     double loadMs = 0;
@@ -248,6 +274,7 @@ int runLevelCheck(const Options& options) {
         game.reset();
         std::filesystem::remove_all(data / std::to_string(n));
     }
+    checkPrefabs(options, data / "prefabs", faults);
     if (!options.dataDir) std::filesystem::remove_all(data);
     printLeads(rows);
     std::cout << "\n";
