@@ -43,6 +43,7 @@ struct Prefab {
     std::string name;
     std::filesystem::path file;
     nlohmann::json root;  // the object description, already checked when it was loaded
+    size_t objects = 1;   // the objects a copy makes, those of the prefabs it copies included
     // Keyed by the descriptions inside `root`, filled by the first build (on
     // the frame thread, which alone builds objects).
     mutable std::unordered_map<const nlohmann::json*, DescriptionKeys> keys;
