@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/AssetFile.h"
+#include "files/OpenFile.h"
 #include "files/ReadFile.h"
 #include "log/Log.h"
 #include "scene/PrefabData.h"
@@ -588,7 +589,8 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
     if (!fieldcodec::isAssetName(name)) throw SceneLoadError(fieldcodec::assetNameProblem(name, "prefab"));
     const std::filesystem::path file = prefabFolder_ / (name + ".json");
-    if (!assets::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
+    if (std::string why; !assets::openable(file, why)) throw SceneLoadError("missing prefab '" + name + "' (" + why + ")");
+    if (std::string why = outsideFolder(file, prefabFolder_); !why.empty()) throw SceneLoadError("prefab '" + name + "': " + why);
     auto prefab = std::make_shared<Prefab>();
     prefab->name = name;
     prefab->file = file;

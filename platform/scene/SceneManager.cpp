@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/OpenFile.h"
 #include "log/Log.h"
 #include "scene/Runtime.h"
 #include "scene/Scene.h"
@@ -26,6 +27,9 @@ BuildList BuildList::load(const std::filesystem::path& buildJson) {
             throw SceneLoadError(buildJson.string() + ": scene " + std::to_string(i) + " ('" + entry.get<std::string>() +
                                  "') must name a file inside the scenes folder");
         const std::filesystem::path file = buildJson.parent_path() / relative;
+        // Nor by a link that leads out of it.
+        if (std::string why = outsideFolder(file, buildJson.parent_path()); !why.empty())
+            throw SceneLoadError(buildJson.string() + ": scene " + std::to_string(i) + " must be a file inside the scenes folder: " + why);
         list.files.push_back(file);
         list.names.push_back(file.stem().string());
     }

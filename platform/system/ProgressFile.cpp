@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/OpenFile.h"
 #include "store/ProgressStore.h"
 
 namespace engine {
@@ -116,21 +117,18 @@ public:
             out.error = cannotWrite_;
             return out;
         }
-        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT) return out;  // a fresh installation
+        const OpenedFile opened = openRegularFile(file_);
+        if (opened.fd < 0) {
+            if (opened.missing) return out;  // a fresh installation
             out.status = StoreFileRead::Status::Unreadable;
-            out.error = "cannot open " + file_.string() + ": " + reason(errno);
+            out.error = opened.error;
             return out;
         }
+        const int fd = opened.fd;
         out.status = StoreFileRead::Status::Unreadable;
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
             out.error = "cannot read " + file_.string() + ": " + reason(errno);
-        } else if (S_ISDIR(st.st_mode)) {
-            out.error = file_.string() + " is a folder, not a file";
-        } else if (!S_ISREG(st.st_mode)) {
-            out.error = file_.string() + " is not a regular file";
         } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
             out.error = file_.string() + " is " + std::to_string(st.st_size) + " bytes, more than the " +
                         std::to_string(maxBytes) + " a progress file can be";

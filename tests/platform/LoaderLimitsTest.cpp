@@ -4,6 +4,8 @@
 // one clear message naming the file and what is wrong.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -178,6 +180,72 @@ TEST(BuildLists, EntriesOutsideTheScenesFolderAreRefused) {
     EXPECT_EQ(list.names[1], "One");
 }
 
+TEST(BuildLists, AnEntryThatLinksOutOfTheScenesFolderIsRefused) {
+    TempAssets assets("build-list-links");
+    const auto outside = assets.write("Outside.json", R"({"objects": []})");
+    std::filesystem::create_symlink(outside, assets.root() / "scenes" / "Linked.json");
+    assets.write("scenes/Start.json", R"({"objects": []})");
+    std::filesystem::create_symlink("Start.json", assets.root() / "scenes" / "Again.json");
+    const auto file = assets.write("scenes/build.json", R"({"scenes": ["Again.json", "Linked.json"]})");
+    try {
+        BuildList::load(file);
+        ADD_FAILURE() << "the list loaded";
+    } catch (const SceneLoadError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("build.json: scene 1 must be a file inside the scenes folder"), std::string::npos) << m;
+        EXPECT_NE(m.find("Linked.json: leads outside its folder"), std::string::npos) << m;
+    }
+    assets.write("scenes/build.json", R"({"scenes": ["Again.json"]})");
+    EXPECT_EQ(BuildList::load(file).files.size(), 1u) << "a link that stays inside is fine";
+}
+
+// A FIFO or a device in place of a file would block the open for good.
+TEST(FileKinds, EveryLoaderRefusesAFifoAtOnceNamingIt) {
+    TempAssets assets("file-kinds");
+    TestRuntime rt(registerTypes, assets.root());
+    auto fifo = [&](const std::string& relative) {
+        const auto path = assets.root() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        return path;
+    };
+    auto refused = [](const std::string& error, const std::string& name) {
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    };
+    try {
+        parseJsonFile(fifo("scenes/Fifo.json"));
+        ADD_FAILURE() << "a FIFO loaded as a scene";
+    } catch (const SceneLoadError& e) {
+        refused(e.what(), "Fifo.json");
+    }
+    fifo("prefabs/Pipe.json");
+    try {
+        rt.runtime().loader().prefab("Pipe");
+        ADD_FAILURE() << "a FIFO loaded as a prefab";
+    } catch (const SceneLoadError& e) {
+        refused(e.what(), "Pipe.json");
+    }
+    try {
+        ScriptedInput::load(fifo("touches.txt"));
+        ADD_FAILURE() << "a FIFO loaded as a touch script";
+    } catch (const InputScriptError& e) {
+        refused(e.what(), "touches.txt");
+    }
+    fifo("audio/horn.wav");
+    const auto folder = audioClipFolder();
+    setAudioClipFolder(assets.root() / "audio");
+    const auto scene = assets.write("scenes/Clip.json", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "clip": "horn"}]}]})");
+    Scene built(rt.runtime(), "Clip", 0);
+    try {
+        rt.runtime().loader().buildSceneFile(built, scene);
+        ADD_FAILURE() << "a FIFO loaded as a clip";
+    } catch (const SceneLoadError& e) {
+        refused(e.what(), "horn.wav");
+    }
+    setAudioClipFolder(folder);
+}
+
 TEST(FileSizes, EveryLoaderRefusesAFileLargerThanItsLimit) {
     TempAssets assets("file-sizes");
     const auto big = assets.root() / "scenes" / "Big.json";
@@ -207,7 +275,7 @@ TEST(FileSizes, EveryLoaderRefusesAFileLargerThanItsLimit) {
         parseJsonFile(assets.root() / "scenes");
         ADD_FAILURE() << "a folder loaded as a scene";
     } catch (const SceneLoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("is a folder, not a file"), std::string::npos) << e.what();
     }
 }
 

@@ -277,6 +277,7 @@ TEST_F(StoreFolder, FaultsOfTheFileAndTheFolderKeepTheProgressOnDiskAndSaySo) {
         {"full disk", [&] { writeFile(saved); }, [] { limitFileSize(16); }, false, dir, 3, true, "File too large"},
         {"folder cannot be made", [&] { writeFile(saved); }, {}, false, file() / "data", 0, false, "cannot create the data folder"},
         {"file is a folder", [&] { fs::create_directories(file() / "inside"); }, {}, false, dir, 0, false, "is a folder, not a file"},
+        {"file is a FIFO", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }, {}, false, dir, 0, false, "is not a regular file"},
         {"oversized file", [&] { writeFile(saved + std::string(ProgressStore::kMaxFileBytes, ' ')); }, {}, false, dir, 0, false,
          "a progress file can be"},
         {"second copy of the game", [&] { writeFile(saved); holder = std::make_unique<ProgressStore>(progressFileIn(dir)); },
@@ -317,7 +318,7 @@ TEST_F(StoreFolder, FaultsOfTheFileAndTheFolderKeepTheProgressOnDiskAndSaySo) {
             fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
             EXPECT_EQ(readText(file()), before) << "what was on the disk is untouched";
         } else {
-            EXPECT_TRUE(fs::is_directory(file() / "inside") || c.folder != dir);
+            EXPECT_TRUE(fs::is_directory(file() / "inside") || fs::is_fifo(file()) || c.folder != dir) << "the file is left as it was";
         }
         EXPECT_TRUE(filesNamed(".tmp-").empty()) << "no temporary file is left behind";
     }
