@@ -429,3 +429,40 @@ TEST_F(StoreFolder, ASceneLoadSavesOnTheWriterThreadWhateverTheLastWrite) {
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(open().getInt("a"), 3) << "quitting right after a load waits for that write";
 }
+
+// What the store could not read back, or what a later version keeps in the
+// file, is never written over the file on the disk.
+TEST_F(StoreFolder, AFileTheStoreWouldRefuseOrLoseDataOfIsNeverWritten) {
+    std::string many = R"({"version": 1, "ints": {)";
+    for (int i = 0; i < 60000; ++i) {
+        if (i > 0) many += ',';
+        many += "\"level" + std::to_string(100000 + i) + "\":1";
+    }
+    many += "}}";
+    ASSERT_LT(many.size(), ProgressStore::kMaxFileBytes) << "the file itself may be read";
+    const struct {
+        const char* what;
+        std::string file;
+        bool savingEnabled;
+        std::string said;
+    } cases[] = {
+        {"written larger than it may be read", many, true, "more than the 1048576 a progress file can be"},
+        {"from a newer version", R"({"version": 2, "ints": {"level100000": 1}, "strings": {"Name": "Ada"}})", false,
+         "written by a newer version of the game (version 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.file);
+        {
+            ProgressStore store = open();
+            EXPECT_EQ(store.getInt("level100000"), 1) << "its keys are read";
+            EXPECT_EQ(store.savingEnabled(), c.savingEnabled);
+            store.setInt("Level", 5);
+            EXPECT_FALSE(store.flush()) << "the caller hears that it was not saved";
+            EXPECT_TRUE(store.progressLost());
+            EXPECT_NE(store.notice().find(c.said), std::string::npos) << store.notice();
+        }
+        EXPECT_TRUE(readText(file()) == c.file) << "the file on the disk is untouched";
+        EXPECT_TRUE(filesNamed(".tmp-").empty());
+    }
+}
