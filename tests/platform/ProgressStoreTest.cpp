@@ -1,6 +1,6 @@
 // The progress store: defaults, persistence across restarts, damaged files,
 // faults of the disk and the folder, two copies of the game on one folder,
-// and a process killed in the middle of writing.
+// a process killed in the middle of writing, and the settings file beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,6 +14,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "settings/Settings.h"
 #include "store/ProgressStore.h"
 #include "support/LogCapture.h"
 #include "system/ProgressFile.h"
@@ -465,4 +466,91 @@ TEST_F(StoreFolder, AFileTheStoreWouldRefuseOrLoseDataOfIsNeverWritten) {
         EXPECT_TRUE(readText(file()) == c.file) << "the file on the disk is untouched";
         EXPECT_TRUE(filesNamed(".tmp-").empty());
     }
+}
+
+namespace {
+
+// A settings file held in memory, whose writes can be made to fail.
+class SettingsText final : public engine::StoreFile {
+public:
+    explicit SettingsText(std::string text, bool* failWrites = nullptr, std::string* written = nullptr)
+        : text_(std::move(text)), failWrites_(failWrites), written_(written) {}
+    std::string name() const override { return "settings.json"; }
+    std::string cannotWrite() const override { return {}; }
+    engine::StoreFileRead read(size_t) override {
+        engine::StoreFileRead r;
+        r.status = engine::StoreFileRead::Status::Read;
+        r.text = text_;
+        return r;
+    }
+    bool replace(const std::string& data, std::string& error) override {
+        if (failWrites_ && *failWrites_) {
+            error = "No space left on device";
+            return false;
+        }
+        if (written_) *written_ = data;
+        return true;
+    }
+    bool keepAside(const std::string&, std::string&, std::string&) override { return false; }
+
+private:
+    std::string text_;
+    bool* failWrites_;
+    std::string* written_;
+};
+
+}  // namespace
+
+// Each key of the settings file stands alone: a missing one, one of the wrong
+// type or one out of its range takes its own default, and the log names it.
+TEST(SettingsFile, EachKeyOutOfItsRangeOrMissingTakesItsOwnDefaultAndIsNamed) {
+    const struct {
+        const char* text;
+        float music, effects;
+        int fps;
+        bool tapToHold;
+        const char* warnedKey;  // null: no warning
+    } cases[] = {
+        {R"({"musicVolume": 0.25, "effectsVolume": 0.5, "tapToHold": true})", 0.25f, 0.5f, 60, true, nullptr},
+        {R"({"musicVolume": 1e308, "effectsVolume": 0.5, "framesPerSecond": 30})", 1, 0.5f, 30, false, "musicVolume"},
+        {R"({"musicVolume": 0.5, "effectsVolume": -0.1, "framesPerSecond": 30})", 0.5f, 1, 30, false, "effectsVolume"},
+        {R"({"musicVolume": 0.5, "framesPerSecond": 45})", 0.5f, 1, 60, false, "framesPerSecond"},
+        {R"({"framesPerSecond": 1e39, "tapToHold": true})", 1, 1, 60, true, "framesPerSecond"},
+        {R"({"framesPerSecond": 30, "tapToHold": "yes"})", 1, 1, 30, false, "tapToHold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing_support::LogCapture log;
+        engine::Settings s(std::make_unique<SettingsText>(c.text));
+        EXPECT_EQ(s.musicVolume(), c.music);
+        EXPECT_EQ(s.effectsVolume(), c.effects);
+        EXPECT_EQ(s.framesPerSecond(), c.fps);
+        EXPECT_EQ(s.tapToHold(), c.tapToHold);
+        long warned = 0;
+        for (const auto& line : log.lines())
+            if (line.level == spdlog::level::warn) {
+                ++warned;
+                if (c.warnedKey) {
+                    EXPECT_NE(line.text.find(std::string("\"") + c.warnedKey + "\""), std::string::npos) << line.text;
+                }
+            }
+        EXPECT_EQ(warned, c.warnedKey ? 1 : 0);
+    }
+}
+
+TEST(SettingsFile, AFailedSaveIsToldAndItsChangesAreWrittenByTheNextSave) {
+    bool failing = true;
+    std::string written;
+    engine::Settings s(std::make_unique<SettingsText>("{}", &failing, &written));
+    s.setFramesPerSecond(30);
+    EXPECT_FALSE(s.save());
+    EXPECT_TRUE(s.saveFailed());
+    EXPECT_TRUE(s.save() == false && s.dirty()) << "the change waits for a save that works";
+    failing = false;
+    s.setMusicVolume(0.5f);
+    EXPECT_TRUE(s.save());
+    EXPECT_FALSE(s.saveFailed());
+    const auto j = nlohmann::json::parse(written);
+    EXPECT_EQ(j["framesPerSecond"], 30);
+    EXPECT_EQ(j["musicVolume"], 0.5);
 }
