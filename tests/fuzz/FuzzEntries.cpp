@@ -15,6 +15,7 @@
 #include "input/ScriptedInput.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
+#include "path/RoutePieces.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"
 #include "scene/SceneManager.h"
@@ -38,6 +39,7 @@ struct World {
     World() : runtime(registry, {assetDir, nullptr}) {
         engine::log::setQuiet(true);
         engine::addAlongKey(runtime.loader());
+        engine::addRouteKey(runtime.loader());
     }
     static engine::ComponentRegistry makeRegistry() {
         engine::ComponentRegistry r;
@@ -131,6 +133,7 @@ void prefabFile(const uint8_t* data, size_t size) {
     // A loader of its own each time: loaders keep the prefabs they have read.
     engine::SceneLoader loader(w.runtime, w.registry, scratch() / "prefabs");
     engine::addAlongKey(loader);
+    engine::addRouteKey(loader);
     try {
         loader.prefab("Fuzz");
     } catch (const engine::SceneLoadError&) {
