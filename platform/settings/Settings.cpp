@@ -108,11 +108,11 @@ bool Settings::save() {
     std::string error;
     if (!file_->replace(j.dump(2) + "\n", error)) {
         spdlog::error("the settings were not saved: {}", error);
-        saveFailed_ = true;
+        saveError_ = error;
         return false;
     }
     dirty_ = false;
-    saveFailed_ = false;
+    saveError_.clear();
     return true;
 }
 

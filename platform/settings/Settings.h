@@ -38,7 +38,8 @@ public:
     // cannot; the changes stay, and the next save tries them again.
     bool save();
     // The last save failed and none has worked since: the run's changes are not on the disk.
-    bool saveFailed() const { return saveFailed_; }
+    bool saveFailed() const { return !saveError_.empty(); }
+    const std::string& saveError() const { return saveError_; }
     // The file's name, for messages; empty without a file.
     std::string fileName() const { return file_ ? file_->name() : std::string(); }
 
@@ -51,7 +52,7 @@ private:
     int framesPerSecond_ = kDefaultFramesPerSecond;
     bool tapToHold_ = false;
     bool dirty_ = false;
-    bool saveFailed_ = false;
+    std::string saveError_;  // why the last save failed; empty once one works
 };
 
 }  // namespace engine
