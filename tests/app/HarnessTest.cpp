@@ -80,3 +80,25 @@ TEST_F(Harness, HelpNamesEveryFlag) {
     for (const char* flag : {"--headless", "--scene", "--scene-file", "--frames", "--seconds", "--fps", "--input", "--data-dir", "--report"})
         EXPECT_NE(run.output.find(flag), std::string::npos) << flag;
 }
+
+// Stopped from outside, a run ends as a finished one does: its progress on the
+// disk, its report written, and an exit code that says which signal stopped it.
+TEST_F(Harness, SigtermAndSigintSaveTheRunAndExitWithTheSignal) {
+    for (const auto& [signal, code] : {std::pair<std::string, int>{"TERM", 143}, {"INT", 130}}) {
+        SCOPED_TRACE(signal);
+        TempAssets files("stopped-" + signal);
+        const std::string dir = files.root().string();
+        const auto run = testing_support::runCommand("sh -c \"'" TRUCKGAME_BINARY "' --headless --scene 1 --autopilot --seconds 36000 --data-dir '" +
+                                                     dir + "/data' --report '" + dir + "/r.json' & pid=\\$!; sleep 1; kill -" + signal +
+                                                     " \\$pid; wait \\$pid\"");
+        EXPECT_EQ(run.exitCode, code) << run.output;
+        EXPECT_NE(run.output.find("truckgame: stopped by signal"), std::string::npos) << run.output;
+        std::ifstream reportFile(files.root() / "r.json"), progressFile(files.root() / "data" / "progress.json");
+        ASSERT_TRUE(reportFile && progressFile) << run.output;
+        const auto report = nlohmann::json::parse(reportFile);
+        const auto progress = nlohmann::json::parse(progressFile);
+        EXPECT_GT(report["frames"].get<int>(), 0);
+        for (const auto& [key, value] : progress["ints"].items()) EXPECT_EQ(report["store"][key], value) << key;
+        EXPECT_EQ(progress["ints"]["Level"], report["store"]["Level"]) << "what the run reached is on the disk";
+    }
+}
