@@ -40,6 +40,8 @@ bool RunSession::start() {
 
 bool RunSession::running() const {
     if (frames_ >= plan_.maxFrames) return false;
+    // The game asked for a scene that cannot load: what runs now is not meant to go on.
+    if (!game_.runtime->scenes().failedLoad().empty()) return false;
     if (plan_.levels && observer_ && static_cast<int>(observer_->results().size()) >= *plan_.levels) return false;
     return !game_.back.quitRequested();
 }
@@ -82,6 +84,8 @@ bool RunSession::finish() {
         error = "the settings were not saved: " + runtime.settings().saveError();
         check(false);
     }
+    if (const std::string& failed = runtime.scenes().failedLoad(); !failed.empty() && first.empty())
+        first = "the game could not load its next scene: " + failed;
     // A run whose progress did not reach the disk is not a clean run.
     if (plan_.progressMustSave && runtime.store().progressLost() && first.empty())
         first = "the progress of this run was not saved: " + runtime.store().notice();

@@ -164,12 +164,14 @@ bool SceneManager::requestIndex(int buildIndex, std::shared_ptr<AsyncSceneLoad> 
                      std::to_string(build_.files.size()) + ")";
         spdlog::error("cannot load a scene: {}; the current scene keeps running", lastError_);
         if (handle) handle->failed_ = true;
+        failedLoad_ = lastError_;
         return false;
     }
     auto scene = takeAhead(buildIndex);
     if (!scene) scene = prepare(build_.files[static_cast<size_t>(buildIndex)], build_.names[static_cast<size_t>(buildIndex)], buildIndex);
     if (!scene) {
         if (handle) handle->failed_ = true;
+        failedLoad_ = lastError_;
         return false;
     }
     if (handle) handle->progress_ = 0.9f;
@@ -248,6 +250,7 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
     runtime_.store().saveInBackground();
     active_ = std::move(scene);
     ++activations_;
+    failedLoad_.clear();
     for (auto& o : kept) active_->adopt(std::move(o));
     // The next level, or this one again, will load from a file already parsed.
     keepParsedFor(active_->buildIndex());

@@ -1,9 +1,12 @@
 // The headless harness as a user calls it: flags, the report, one-line errors.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "render/Png.h"
 #include "support/RunGame.h"
 #include "support/TempAssets.h"
 
@@ -101,4 +104,29 @@ TEST_F(Harness, SigtermAndSigintSaveTheRunAndExitWithTheSignal) {
         for (const auto& [key, value] : progress["ints"].items()) EXPECT_EQ(report["store"][key], value) << key;
         EXPECT_EQ(progress["ints"]["Level"], report["store"]["Level"]) << "what the run reached is on the disk";
     }
+}
+
+// A next level that cannot load ends the run as a failure naming the file,
+// with "Level" where it was; the window shows what went wrong.
+TEST_F(Harness, ANextLevelThatCannotLoadIsAnErrorAndLevelStaysWhereItWas) {
+    const auto assets = files.root() / "assets";
+    std::filesystem::copy(TRUCKGAME_PACKAGED_DIR, assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "scenes" / "Level02.json") << "{\"objects\": [";
+    const std::string common = "--scene 1 --autopilot --assets '" + assets.string() + "' --data-dir '" + path("data") + "' ";
+    const auto headless = runGame("--headless --levels 2 " + common);
+    EXPECT_EQ(headless.exitCode, 1) << headless.output;
+    EXPECT_NE(headless.output.find("truckgame: the game could not load its next scene: " + assets.string() + "/scenes/Level02.json: invalid JSON"),
+              std::string::npos)
+        << headless.output;
+    std::ifstream saved(path("data") + "/progress.json");
+    EXPECT_EQ(nlohmann::json::parse(saved)["ints"]["Level"], 1);
+
+    const auto window = runGame("--window-size 360x640 --screenshot '" + path("error.png") + "' --at 600 " + common,
+                                "xvfb-run -a -s '-screen 0 1280x1400x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(window.exitCode, 1) << window.output;
+    engine::RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(engine::readPng(path("error.png"), image, error)) << error;
+    const uint8_t* corner = &image.pixels[(static_cast<size_t>(image.width) * 20 + 20) * 4];
+    EXPECT_EQ((std::array<int, 3>{corner[0], corner[1], corner[2]}), (std::array<int, 3>{0x40, 0x10, 0x18})) << "the error screen's backdrop";
 }
