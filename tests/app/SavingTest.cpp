@@ -75,6 +75,7 @@ TEST_F(Saving, AHeadlessRunWhoseFilesCannotBeWrittenSaysWhichAndExitsWithOne) {
         {"the recording", "--record /dev/full", "truckgame: the recording was not written: cannot write /dev/full"},
         {"the settings", "--input '" + (files.root() / "settings-taps.txt").string() + "'", "truckgame: the settings were not saved: cannot replace"},
     };
+    ASSERT_TRUE(std::filesystem::is_character_file("/dev/full")) << "the machine's /dev/full is the full disk these runs write to";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(files.root() / "data");
