@@ -148,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RouteSampling, ARouteThatCannotBeSampledGivesAnEmptyRouteInsteadOfAllTheMemory) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A point far out along any axis is refused for itself, at a spacing that would sample it in a few points.
+    for (const glm::vec3 far : {glm::vec3(2e6f, 0, 0), glm::vec3(0, 2e6f, 0), glm::vec3(0, 0, -2e6f)}) {
+        const std::string problem = routeProblem({{0, 0, 0}, far}, false, 1000);
+        EXPECT_NE(problem.find("beyond 1000000 from the origin"), std::string::npos) << far.x << " " << far.y << " " << far.z << ": " << problem;
+    }
     for (const auto& anchors : {std::vector<glm::vec3>{{0, 0, 0}, {nan, 0, 0}}, std::vector<glm::vec3>{{0, 0, 0}, {3e38f, 0, 0}},
                                 std::vector<glm::vec3>{{1, 2, 3}, {900000, 0, 0}, {-900000, 0, 0}}}) {
         EXPECT_FALSE(routeProblem(anchors, false, 0.01f).empty());
