@@ -17,6 +17,7 @@
 #include "settings/Settings.h"
 #include "store/ProgressStore.h"
 #include "support/LogCapture.h"
+#include "files/WriteFile.h"
 #include "system/ProgressFile.h"
 
 using engine::ProgressStore;
@@ -553,4 +554,63 @@ TEST(SettingsFile, AFailedSaveIsToldAndItsChangesAreWrittenByTheNextSave) {
     const auto j = nlohmann::json::parse(written);
     EXPECT_EQ(j["framesPerSecond"], 30);
     EXPECT_EQ(j["musicVolume"], 0.5);
+}
+
+namespace {
+
+// What the file layer did, call by call, through its seam.
+std::vector<std::string> gSteps;
+std::string fdPath(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::error_code ec;
+    return fs::read_symlink(link, ec).filename().string();
+}
+int loggedFsync(int fd) {
+    gSteps.push_back("fsync " + fdPath(fd));
+    return ::fsync(fd);
+}
+int loggedRename(const char* from, const char* to) {
+    gSteps.push_back("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string());
+    return ::rename(from, to);
+}
+// A writer that dies once its temporary file is written, before anything else.
+int dieInFsync(int) { ::_exit(0); }
+
+}  // namespace
+
+// A save is on the disk before it counts: the temporary file is flushed
+// before it replaces the old one, and the folder after the rename.
+TEST_F(StoreFolder, ASaveFlushesTheTemporaryFileBeforeTheRenameAndTheFolderAfter) {
+    const engine::FileCalls system = engine::fileCalls();
+    gSteps.clear();
+    {
+        ProgressStore store = open();
+        store.setInt("Level", 2);
+        engine::fileCalls().fsync = loggedFsync;
+        engine::fileCalls().rename = loggedRename;
+        EXPECT_TRUE(store.flush());
+        engine::fileCalls() = system;
+    }
+    const std::string temp = std::string(ProgressStore::kFileName) + ".tmp-" + std::to_string(::getpid());
+    EXPECT_EQ(gSteps, (std::vector<std::string>{"fsync " + temp, "rename " + temp + " " + ProgressStore::kFileName, "fsync " + dir.filename().string()}));
+}
+
+// A writer that died half-way leaves its temporary file; the next copy of the
+// game that takes the folder finds it by its name and removes it.
+TEST_F(StoreFolder, TheTemporaryFileOfAWriterThatDiedIsSweptAway) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ProgressStore store = open();
+        store.setInt("Level", 2);
+        engine::fileCalls().fsync = dieInFsync;
+        store.flush();
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(filesNamed(".tmp").size(), 1u) << "the writer died with its temporary file written";
+    ProgressStore store = open();
+    EXPECT_TRUE(filesNamed(".tmp").empty());
 }
