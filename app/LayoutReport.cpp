@@ -1,8 +1,8 @@
 #include "LayoutReport.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "files/WriteFile.h"
 #include "scene/Runtime.h"
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
@@ -49,13 +49,9 @@ bool writeLayoutReport(engine::Scene& scene, const std::filesystem::path& file, 
         if (parent && parent->gameObject().getComponent<engine::RectTransform>()) continue;  // laid out inside another
         report["canvases"].push_back(element(c->transform(), c->gameObject().name()));
     }
-    std::ofstream out(file);
-    out << report.dump(1) << "\n";
-    if (!out) {
-        error = "cannot write the layout report " + file.string();
-        return false;
-    }
-    return true;
+    if (engine::writeWholeFile(file, report.dump(1) + "\n", error)) return true;
+    error = "the layout report was not written: " + error;
+    return false;
 }
 
 }  // namespace app

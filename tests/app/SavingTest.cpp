@@ -85,6 +85,12 @@ TEST_F(Saving, AHeadlessRunWhoseFilesCannotBeWrittenSaysWhichAndExitsWithOne) {
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
     }
+    // The window's layout report, written with its screenshot.
+    const auto layout = runGame("--window-size 360x640 --scene 1 --layout /dev/full --screenshot '" + (files.root() / "shot.png").string() +
+                                    "' --at 0.1 --data-dir '" + data() + "'",
+                                "xvfb-run -a -s '-screen 0 1280x1400x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(layout.exitCode, 1) << layout.output;
+    EXPECT_NE(layout.output.find("truckgame: the layout report was not written: cannot write /dev/full"), std::string::npos) << layout.output;
 }
 
 TEST_F(Saving, TheStartScreenShowsTheNoticeWhileProgressIsNotSaved) {
