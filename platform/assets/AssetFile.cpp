@@ -63,11 +63,12 @@ bool exists(const std::filesystem::path& file) {
     return openable(file, error);
 }
 
-bool openable(const std::filesystem::path& file, std::string& error) {
-    bool missing = false;
-    SDL_RWops* rw = openAsset(file, error, &missing);
+bool openable(const std::filesystem::path& file, std::string& error, bool* missing) {
+    bool nothing = false;
+    SDL_RWops* rw = openAsset(file, error, &nothing);
+    if (missing) *missing = nothing;
     if (!rw) {
-        if (missing) error = "no file " + file.string();
+        if (nothing) error = "no file " + file.string();
         return false;
     }
     SDL_RWclose(rw);

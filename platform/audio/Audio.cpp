@@ -40,10 +40,14 @@ void fieldcodec::Codec<AudioClip>::read(const nlohmann::json& j, AudioClip& out,
     if (!j.is_string() || j.get<std::string>().empty()) throw FieldError("expected a clip name, got " + describe(j));
     const std::string name = j.get<std::string>();
     if (!isAssetName(name)) throw FieldError(assetNameProblem(name, "clip"));
-    if (std::string why; !clipFolder.empty() && !assets::openable(audioClipFile(name), why))
-        throw FieldError("there is no audio clip named '" + name + "' (" + why + ")");
-    if (std::string why; !clipFolder.empty() && !(why = outsideFolder(audioClipFile(name), clipFolder)).empty())
-        throw FieldError("the audio clip '" + name + "': " + why);
+    if (!clipFolder.empty()) {
+        const std::filesystem::path file = audioClipFile(name);
+        std::string why;
+        bool missing = false;
+        if (!assets::openable(file, why, &missing))
+            throw FieldError((missing ? "there is no audio clip named '" : "cannot read the audio clip '") + name + "' (" + why + ")");
+        if (why = outsideFolder(file, clipFolder); !why.empty()) throw FieldError("the audio clip '" + name + "': " + why);
+    }
     out.name = name;
 }
 

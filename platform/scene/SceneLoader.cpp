@@ -589,8 +589,11 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
     if (!fieldcodec::isAssetName(name)) throw SceneLoadError(fieldcodec::assetNameProblem(name, "prefab"));
     const std::filesystem::path file = prefabFolder_ / (name + ".json");
-    if (std::string why; !assets::openable(file, why)) throw SceneLoadError("missing prefab '" + name + "' (" + why + ")");
-    if (std::string why = outsideFolder(file, prefabFolder_); !why.empty()) throw SceneLoadError("prefab '" + name + "': " + why);
+    std::string why;
+    bool missing = false;
+    if (!assets::openable(file, why, &missing))
+        throw SceneLoadError((missing ? "missing prefab '" : "cannot read the prefab '") + name + "' (" + why + ")");
+    if (why = outsideFolder(file, prefabFolder_); !why.empty()) throw SceneLoadError("prefab '" + name + "': " + why);
     auto prefab = std::make_shared<Prefab>();
     prefab->name = name;
     prefab->file = file;
