@@ -47,6 +47,7 @@ struct Prefab {
     // the process that reads the same file, never changed.
     std::shared_ptr<const nlohmann::json> doc;
     size_t objects = 1;  // the objects a copy makes, those of the prefabs it copies included
+    size_t depth = 1;    // how deep a copy's objects nest, its root counted as one
     // Keyed by the descriptions inside `doc`, filled by the first build (on
     // the frame thread, which alone builds objects).
     mutable std::unordered_map<const nlohmann::json*, DescriptionKeys> keys;

@@ -555,20 +555,30 @@ PrefabRef SceneLoader::prefab(const std::string& name) {
 
 size_t SceneLoader::objectsOf(const json& desc, const std::string& file, const std::string& parentPath,
                               std::vector<std::string>& chain) {
-    // What is wrong with the description itself (its depth included) the build reports, with the rest of its faults.
+    // What else is wrong with the description the build reports, with the rest of its faults.
     if (!desc.is_object()) return 1;
     const Nesting nesting(depth_);
-    if (depth_ > kMaxObjectDepth) return 1;
     const std::string* name = textKey(desc, "name");
     const std::string* prefabName = textKey(desc, "prefab");
     const std::string path = joinObjectPath(parentPath, name ? *name : prefabName ? *prefabName : "?");
+    const auto tooDeep = [&](const std::string& in) {
+        return SceneLoadError(file + ": object '" + path + "': objects are nested more than " + std::to_string(kMaxObjectDepth) +
+                              " deep (children and prefab copies, in " + in + ")");
+    };
+    if (depth_ > kMaxObjectDepth) throw tooDeep(chainText(chain));
+    deepest_ = std::max(deepest_, depth_);
     size_t count = 1;
     if (prefabName) {
+        PrefabRef prefab;
         try {
-            count = loadPrefab(*prefabName, chain)->objects;
+            prefab = loadPrefab(*prefabName, chain);
         } catch (const SceneLoadError& e) {
             throw SceneLoadError(file + ": object '" + path + "': " + e.what());
         }
+        // A copy's root nests one deeper than the description that places it.
+        if (depth_ + prefab->depth > kMaxObjectDepth) throw tooDeep(chainText(chain) + " -> " + *prefabName);
+        deepest_ = std::max(deepest_, depth_ + prefab->depth);
+        count = prefab->objects;
     }
     if (const auto kids = desc.find("children"); kids != desc.end() && kids->is_array())
         for (const json& kid : *kids) {
@@ -608,14 +618,22 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
     prefab->doc = std::move(doc);
     // What a copy makes is known before any copy is built (the prefabs it
     // copies are loaded and counted on the way, a loop among them refused).
+    // Counted from its own root: where a copy is placed, the placing
+    // description adds its own depth.
+    struct Counting {
+        SceneLoader& loader;
+        std::vector<std::string>& chain;
+        size_t depth = loader.depth_, deepest = loader.deepest_;
+        ~Counting() {
+            loader.depth_ = depth;
+            loader.deepest_ = deepest;
+            chain.pop_back();
+        }
+    } counting{*this, chain};
+    depth_ = deepest_ = 0;
     chain.push_back(name);
-    try {
-        prefab->objects = objectsOf(*prefab->doc, file.string(), "", chain);
-    } catch (...) {
-        chain.pop_back();
-        throw;
-    }
-    chain.pop_back();
+    prefab->objects = objectsOf(*prefab->doc, file.string(), "", chain);
+    prefab->depth = deepest_;
     prefabs_[name] = prefab;
     return prefab;
 }

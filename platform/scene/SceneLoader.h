@@ -102,7 +102,8 @@ private:
     friend class Build;
     PrefabRef loadPrefab(const std::string& name, std::vector<std::string>& chain);
     // The objects a template's description makes, its prefab copies counted
-    // whole (loading them); throws once the count passes kMaxSceneObjects.
+    // whole (loading them); throws once the count passes kMaxSceneObjects or
+    // the objects nest deeper than kMaxObjectDepth.
     size_t objectsOf(const nlohmann::json& desc, const std::string& file, const std::string& parentPath,
                      std::vector<std::string>& chain);
 
@@ -112,6 +113,7 @@ private:
     std::map<std::string, PrefabRef> prefabs_;
     std::map<std::string, ObjectKeyHandler> objectKeys_;
     size_t depth_ = 0;  // object descriptions being built or counted, one inside the other
+    size_t deepest_ = 0;  // the deepest depth_ the prefab being counted reached
 };
 
 }  // namespace engine
