@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "compat/Threads.h"
 #include "log/Log.h"
 #include "scene/Runtime.h"
 #include "scene/Scene.h"
@@ -73,7 +74,7 @@ void SceneManager::prefetch(const std::filesystem::path& file) {
     Parsed p;
     if (!fileStamp(file, p.written, p.bytes)) return;  // the load will say what is wrong
     if (auto it = parsed_.find(file); it != parsed_.end() && it->second.written == p.written && it->second.bytes == p.bytes) return;
-    p.doc = std::async(std::launch::async, [file] { return std::make_shared<const nlohmann::json>(parseJsonFile(file)); }).share();
+    p.doc = std::async(kBackground, [file] { return std::make_shared<const nlohmann::json>(parseJsonFile(file)); }).share();
     parsed_[file] = std::move(p);
 }
 
