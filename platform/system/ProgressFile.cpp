@@ -12,6 +12,9 @@
 #include <string>
 
 #include "store/ProgressStore.h"
+#ifdef __EMSCRIPTEN__
+#include "web/WebStorage.h"
+#endif
 
 namespace engine {
 namespace {
@@ -215,7 +218,11 @@ std::unique_ptr<StoreFile> progressFileIn(const std::filesystem::path& folder) {
     // is reported) instead of killing the game with the progress unsaved.
     static const bool ignored = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)ignored;
+#ifdef __EMSCRIPTEN__
+    return web::syncedStoreFile(std::make_unique<FolderProgressFile>(folder));
+#else
     return std::make_unique<FolderProgressFile>(folder);
+#endif
 }
 
 }  // namespace engine
