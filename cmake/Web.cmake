@@ -47,4 +47,11 @@ foreach(f IN LISTS page_files)
     DEPENDS ${web_dir}/page/${f} VERBATIM)
   list(APPEND page_outputs ${CMAKE_BINARY_DIR}/${f})
 endforeach()
+# The icons are drawn from the game's own truck model.
+set(truck_model ${TRUCKGAME_ASSET_DIR}/prefabs/TruckModel.json)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
+  COMMAND node ${web_dir}/icons.js ${truck_model} ${CMAKE_BINARY_DIR} 192 512
+  DEPENDS ${web_dir}/icons.js ${truck_model}
+  COMMENT "Drawing the app icons from the truck model" VERBATIM)
+list(APPEND page_outputs ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png)
 add_custom_target(web_page ALL DEPENDS ${page_outputs})

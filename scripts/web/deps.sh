@@ -6,6 +6,7 @@
 # recipe's revision builds a new one.
 #
 #   scripts/web/deps.sh            build when missing, print the prefix
+#   scripts/web/deps.sh --check    exit 0 when the cache is complete, 1 if not
 #   TRUCKGAME_WEB_DEPS=DIR         use DIR as the cache root
 #   TRUCKGAME_WEB_JOBS=N           parallel jobs (default 4)
 set -euo pipefail
@@ -18,6 +19,10 @@ root=${TRUCKGAME_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/truckgame-web-deps}
 prefix="$root/$web_deps_key"
 jobs=${TRUCKGAME_WEB_JOBS:-4}
 
+if [ "${1:-}" = --check ]; then
+  [ -f "$prefix/.complete" ]
+  exit
+fi
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
