@@ -3,6 +3,7 @@
 #include "cargo/CargoPoint.h"
 #include "cargo/UnLoadingArea.h"
 #include "core/PlayerController.h"
+#include "core/Tags.h"
 #include "physics/Collision.h"
 #include "tween/Tweens.h"
 
@@ -11,7 +12,7 @@ namespace game {
 void Cargo::start() { player = scene().findObjectOfType<PlayerController>(); }
 
 void Cargo::onCollisionEnter(const engine::Collision& collision) {
-    if (!collision.compareTag("Ground") || !player) return;
+    if (!collision.compareTag(tags::Ground) || !player) return;
     --player->cargoCount;
     scene().destroy(gameObject());
 }

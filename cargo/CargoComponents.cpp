@@ -2,7 +2,6 @@
 
 #include "Cargo.h"
 #include "CargoPoint.h"
-#include "CoinsManager.h"
 #include "CoinsManagerFinish.h"
 #include "LoadingArea.h"
 #include "MoneyParticles.h"
@@ -22,7 +21,6 @@ void registerCargoComponents(engine::ComponentRegistry& registry) {
     registry.add<ProfitPoint>("ProfitPoint");
     registry.add<Cargo>("Cargo");
     registry.add<StarCoinManager>("StarCoinManager");
-    registry.add<CoinsManager>("CoinsManager");
     registry.add<CoinsManagerFinish>("CoinsManagerFinish");
     registry.add<PSControl>("PSControl");
     registry.add<ParticleCollector>("ParticleCollector");
