@@ -4,17 +4,16 @@
 
 #include <cstdlib>
 
-// Copies the data folder to the browser's storage. A copy asked for while
-// one runs starts when it ends, so the last write is always copied.
+// Copies the data folder to the browser's storage. Each write starts its own
+// copy at once, even while an earlier one runs (the storage applies them in
+// order): a page about to go away has no time to wait for the one before.
 EM_JS(void, web_sync_storage, (), {
     var s = Module.userdata;
     if (!s || s.problem) return;
-    if (s.syncing) { s.again = true; return; }
-    s.syncing = true;
+    s.syncing = (s.syncing || 0) + 1;
     FS.syncfs(false, function(err) {
-        s.syncing = false;
+        s.syncing--;
         s.syncError = err ? String(err.message || err.name || err) : "";
-        if (s.again) { s.again = false; _web_sync_again(); }
     });
 });
 
@@ -29,8 +28,6 @@ EM_JS(char*, web_text, (int which), {
 });
 
 EM_JS(int, web_has_userdata, (), { return Module.userdata ? 1 : 0; });
-
-extern "C" EMSCRIPTEN_KEEPALIVE void web_sync_again() { web_sync_storage(); }
 
 namespace engine::web {
 namespace {

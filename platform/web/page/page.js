@@ -3,7 +3,6 @@
 (function() {
   var canvas = document.getElementById('canvas');
   var status = document.getElementById('status');
-  var opened = performance.now();
 
   // No menu on a long hold, no scrolling, no pinch zoom, no double-tap zoom.
   ['contextmenu', 'selectstart', 'dragstart', 'gesturestart'].forEach(function(type) {
@@ -34,7 +33,7 @@
     print: function(text) {
       console.log(text);
       if (text.indexOf('first frame after') >= 0 && !Module.firstFrameAt) {
-        Module.firstFrameAt = performance.now() - opened;
+        Module.firstFrameAt = performance.now();  // since the page was opened
         status.style.display = 'none';
       }
     },

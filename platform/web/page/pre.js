@@ -7,7 +7,7 @@
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
   var folder = '/userdata';  // engine::web::kDataFolder
-  var state = Module.userdata = { problem: '', syncError: '', syncing: false, again: false };
+  var state = Module.userdata = { problem: '', syncError: '', syncing: 0 };
   FS.mkdir(folder);
   addRunDependency('userdata');
   var settled = false;
