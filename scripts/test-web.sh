@@ -28,6 +28,5 @@ fi
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi
-echo "== web tests"
+echo "== web tests (the build took $(( $(date +%s) - stage_start )) s)"
 node --test tests/web/
-echo "== web stage took $(( $(date +%s) - stage_start )) s"

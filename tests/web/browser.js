@@ -23,7 +23,7 @@ async function startBrowser(webBuild) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'truckgame-chromium-'));
   const args = ['--headless', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+                '--disable-sync'];
   // Chromium will not start as root with its sandbox on.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile,

@@ -59,13 +59,23 @@ test('the web build in a phone-sized headless browser', async t => {
   });
 
   await t.test('a screenshot is not blank and shows the HUD', async () => {
+    await touch(page, 'touchStart', 180, 420);  // the throttle gauge fills while the finger is down
+    await new Promise(r => setTimeout(r, 1000));
     const image = decodePng(await page.screenshot({ type: 'png' }));
+    await touch(page, 'touchEnd');
     assert.strictEqual(image.width, 720);
     const distinct = new Set();
     for (let i = 0; i < image.pixels.length; i += 4 * 97) distinct.add(image.pixels.readUInt32BE(i));
     assert.ok(distinct.size > 50, `only ${distinct.size} colours: the frame is blank`);
     for (const [part, colour] of Object.entries(hudColours))
       assert.ok(pixelsNear(image, colour) > 100, `no ${part} colour on screen`);
+  });
+
+  await t.test('turning the phone resizes the canvas', async () => {
+    await page.setViewport({ width: 640, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await page.waitForFunction('Module.canvas.width === 1280 && Module.canvas.height === 720', { polling: 50 });
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await page.waitForFunction('Module.canvas.width === 720 && Module.canvas.height === 1280', { polling: 50 });
   });
 
   await t.test('the progress written before a reload is there after it', async () => {
@@ -78,6 +88,17 @@ test('the web build in a phone-sized headless browser', async t => {
     assert.strictEqual(after.store.Money, before.store.Money);
   });
 
+  await t.test('offline, the page starts from its stored copy', async () => {
+    await page.waitForFunction('navigator.serviceWorker.controller !== null', { polling: 100 });
+    await page.setOfflineMode(true);
+    try {
+      await page.reload();
+      await firstFrame(page);
+    } finally {
+      await page.setOfflineMode(false);
+    }
+  });
+
   await t.test('a second tab runs with saving off and says why', async () => {
     const second = await phonePage(session.browser, 360, 640, 2);
     await second.goto(levelUrl);
@@ -85,5 +106,14 @@ test('the web build in a phone-sized headless browser', async t => {
     const problem = await second.evaluate('Module.userdata.problem');
     assert.match(problem, /another tab/);
     await second.close();
+  });
+
+  await t.test('a browser that keeps no storage runs the game with saving off', async () => {
+    const private_ = await phonePage(session.browser, 360, 640, 2);
+    await private_.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+    await private_.goto(session.url);
+    await firstFrame(private_);
+    assert.match(await private_.evaluate('Module.userdata.problem'), /storage cannot be opened/);
+    await private_.close();
   });
 });
