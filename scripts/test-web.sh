@@ -20,11 +20,10 @@ fi
 stage_start=$(date +%s)
 echo "== web build"
 bash scripts/web.sh --build-only
-# The native game the wasm build is compared with (the release stage builds it).
-if [ ! -x build/truckgame ]; then
-  cmake --preset ci >/dev/null
-  cmake --build build --target truckgame -j"$jobs"
-fi
+# The native game the wasm build is compared with (the release stage has
+# built it already; this only makes sure it is of the same sources).
+[ -f build/build.ninja ] || cmake --preset ci >/dev/null
+cmake --build build --target truckgame -j"$jobs"
 if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -49,18 +49,19 @@ test('the web build in a phone-sized headless browser', async t => {
     await waitFor(page, s => s.sceneName === 'Level01' && s.state === 'Prepare');
     await touch(page, 'touchStart', 180, 420);
     const moving = await waitFor(page, s => s.state === 'Playing' && s.speed > 1);
-    await new Promise(r => setTimeout(r, 1000));
-    const faster = await status(page);
+    // The frame rate of software WebGL is low and uneven: wait on the game's own clock.
+    const faster = await waitFor(page, s => s.seconds > moving.seconds + 1);
     assert.ok(faster.speed > moving.speed, `the speed did not rise while held: ${moving.speed} then ${faster.speed}`);
     await touch(page, 'touchEnd');
-    await new Promise(r => setTimeout(r, 1000));
-    const braked = await status(page);
-    assert.ok(braked.speed < faster.speed, `lifting did not brake: ${faster.speed} then ${braked.speed}`);
+    const lifted = await status(page);
+    const braked = await waitFor(page, s => s.seconds > lifted.seconds + 1.5);
+    assert.ok(braked.speed < lifted.speed, `lifting did not brake: ${lifted.speed} then ${braked.speed}`);
   });
 
   await t.test('a screenshot is not blank and shows the HUD', async () => {
+    const held = await status(page);
     await touch(page, 'touchStart', 180, 420);  // the throttle gauge fills while the finger is down
-    await new Promise(r => setTimeout(r, 1000));
+    await waitFor(page, s => s.seconds > held.seconds + 1);
     const image = decodePng(await page.screenshot({ type: 'png' }));
     await touch(page, 'touchEnd');
     assert.strictEqual(image.width, 720);
@@ -69,6 +70,19 @@ test('the web build in a phone-sized headless browser', async t => {
     assert.ok(distinct.size > 50, `only ${distinct.size} colours: the frame is blank`);
     for (const [part, colour] of Object.entries(hudColours))
       assert.ok(pixelsNear(image, colour) > 100, `no ${part} colour on screen`);
+  });
+
+  await t.test('a hidden tab pauses the run, as a phone going to the background does', async () => {
+    const setHidden = hidden => page.evaluate(h => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const away = await status(page);
+    await setHidden(false);
+    await new Promise(r => setTimeout(r, 1000));
+    // Back in front the pause card waits for the player: the run's clock stands still.
+    assert.strictEqual((await status(page)).seconds, away.seconds);
   });
 
   await t.test('turning the phone resizes the canvas', async () => {
