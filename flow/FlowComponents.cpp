@@ -2,6 +2,7 @@
 
 #include "flow/FinishCelebration.h"
 #include "flow/GameManager.h"
+#include "flow/HazardIcon.h"
 #include "flow/PauseMenu.h"
 #include "flow/RadarFlash.h"
 #include "flow/SaveNotice.h"
@@ -17,6 +18,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
     registry.add<SettingsPanel>("SettingsPanel");
     registry.add<SaveNotice>("SaveNotice");
     registry.add<RadarFlash>("RadarFlash");
+    registry.add<HazardIcon>("HazardIcon");
     registry.add<CaughtSpeedText>("CaughtSpeedText");
     registry.add<SoundStateView>("SoundStateView");
     registry.add<FinishCelebration>("FinishCelebration");

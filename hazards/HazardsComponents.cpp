@@ -1,7 +1,9 @@
 #include "HazardsComponents.h"
 
 #include "CrossWalk.h"
+#include "CrossingGate.h"
 #include "FinishCol.h"
+#include "HazardWarning.h"
 #include "Human.h"
 #include "Obstacle.h"
 #include "Traffic.h"
@@ -29,6 +31,8 @@ void registerHazardsComponents(engine::ComponentRegistry& registry) {
     registry.add<CarInstantiate3Way>("CarInstantiate3Way");
     registry.add<CarInstExit>("CarInstExit");
     registry.add<CarHorn>("CarHorn");
+    registry.add<HazardWarning>("HazardWarning");
+    registry.add<CrossingGate>("CrossingGate");
 }
 
 }  // namespace game
