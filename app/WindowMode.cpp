@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "DebugOverlay.h"
+#include "ErrorScreen.h"
 #include "GameSetup.h"
 #include "LayoutReport.h"
 #include "Options.h"
@@ -144,7 +145,9 @@ private:
     }
 
     bool frameOrEnd() {
+        if (!errorShown_.empty()) return errorScreenFrame();
         if (!session_.running() || !window_.pumpEvents(runtime_)) {
+            if (const std::string failed = runtime_.scenes().failedLoad(); !failed.empty()) return showErrorScreen(failed);
             exitCode_ = finishRun(session_);
             return false;
         }
@@ -199,6 +202,35 @@ private:
         return true;
     }
 
+    // The game asked for a scene that cannot load: the window says so until it
+    // is closed, and the run ends as a failed one.
+    bool showErrorScreen(const std::string& failed) {
+        errorShown_ = "the game could not load its next scene: " + failed;
+        spdlog::error("{}", errorShown_);
+        runtime_.scenes().loadBuiltScene(errorScreen(runtime_, errorShown_));
+        runtime_.scenes().activatePending();  // the screen replaces the scene now, and the next frame draws it
+        runtime_.frame(1.0f / 60);
+        if (!screenshot_) return true;
+        saveScreenshot(renderer_, *options_.screenshot);  // a screenshot run shows it at once
+        return endWithError();
+    }
+    bool errorScreenFrame() {
+        if (!window_.pumpEvents(runtime_)) return endWithError();
+        const auto frameStart = Clock::now();
+        runtime_.frame(clock_.tick(frameStart));
+        runtimeLock_.unlock();
+        window_.swap();
+        if (!engine::paceFrames(runtime_.settings().framesPerSecond()))
+            waitForNextFrame(frameStart, runtime_.settings().framesPerSecond());
+        runtimeLock_.lock();
+        return true;
+    }
+    bool endWithError() {
+        session_.finish();
+        exitCode_ = failedRun(errorShown_);
+        return false;
+    }
+
     std::unique_ptr<Game> game_;
     Options options_;
     engine::Runtime& runtime_;
@@ -215,6 +247,7 @@ private:
     engine::FrameClock clock_;
     bool first_ = true, wasPaused_ = false, contextRecreated_ = false;
     int exitCode_ = 0;
+    std::string errorShown_;  // the scene that could not load, while its error screen shows
 #ifdef __EMSCRIPTEN__
     std::optional<RunObserver> pageStatus_;
 #endif
