@@ -26,3 +26,5 @@ ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E "$whole_runs"
 
 echo "== fuzz targets (libFuzzer), a short run each"
 bash tests/fuzz/run.sh 10 build-sanitize
+
+bash scripts/test-web.sh
