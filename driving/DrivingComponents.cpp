@@ -9,6 +9,7 @@
 #include "PathFollower.h"
 #include "PlayerRotation.h"
 #include "RearWheelDrive.h"
+#include "StackCamera.h"
 #include "VehicleRotation.h"
 #include "WheelMovement.h"
 #include "RouteProgress.h"
@@ -21,6 +22,7 @@ void registerDrivingComponents(engine::ComponentRegistry& registry) {
     registry.add<FollowBox>("FollowBox");
     registry.add<CarController>("CarController");
     registry.add<CameraSwitcher>("CameraSwitcher");
+    registry.add<StackCamera>("StackCamera");
     registry.add<VehicleRotation>("VehicleRotation");
     registry.add<EasySuspension>("EasySuspension");
     registry.add<WheelMovement>("WheelMovement");

@@ -1,0 +1,46 @@
+#include "StackCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+void StackCamera::start() {
+    vcam_ = getComponent<engine::VirtualCamera>();
+    brain_ = scene().findObjectOfType<engine::CameraBrain>();
+    if (!vcam_) return;
+    emptyFollowOffset_ = vcam_->followOffset;
+    emptyLookAt_ = vcam_->lookAtOffset;  // the truck starts facing along the world's axes
+    shown_ = loadNow();  // a level that starts loaded is framed from its first frame
+    frame();
+}
+
+float StackCamera::loadNow() const {
+    if (!stack || fullLoad <= 0) return 0;
+    const float pieces = static_cast<float>(stack->childCount()) - 1;
+    return std::clamp(pieces / static_cast<float>(fullLoad), 0.0f, 1.0f);
+}
+
+void StackCamera::update() {
+    if (!vcam_) return;
+    const float wanted = loadNow();
+    const float dt = time().deltaTime();
+    const float live = !brain_ || !brain_->liveCamera() || brain_->liveCamera() == vcam_.get() ? 1.0f : 0.0f;
+    const float k = settleSeconds > 0 ? 1.0f - std::exp(-3.0f * dt / settleSeconds) : 1.0f;
+    shown_ += (wanted - shown_) * k;
+    ahead_ += (live - ahead_) * k;
+    frame();
+}
+
+void StackCamera::frame() {
+    if (!vcam_) return;
+    vcam_->followOffset = glm::mix(emptyFollowOffset_, fullFollowOffset, shown_);
+    // The view's look-at offset is in the world's axes: turn the truck's with it.
+    glm::vec3 look = glm::mix(emptyLookAt_, fullLookAt, shown_);
+    look.x *= ahead_;
+    look.z *= ahead_;
+    const engine::Transform* truck = vcam_->lookAt.get();
+    vcam_->lookAtOffset = truck ? truck->rotation() * look : look;
+}
+
+}  // namespace game
