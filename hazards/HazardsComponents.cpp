@@ -1,5 +1,6 @@
 #include "HazardsComponents.h"
 
+#include "Crash.h"
 #include "CrossWalk.h"
 #include "FinishCol.h"
 #include "Human.h"
@@ -11,6 +12,7 @@ namespace game {
 
 void registerHazardsComponents(engine::ComponentRegistry& registry) {
     registry.add<FinishCol>("FinishCol");
+    registry.add<CrashImpact>("CrashImpact");
     registry.add<CrossWalk>("CrossWalk");
     registry.add<CrossWalk2>("CrossWalk2");
     registry.add<CrossWalkCol>("CrossWalkCol");

@@ -4,6 +4,7 @@
 #include "core/SoundManager.h"
 #include "hazards/Crash.h"
 #include "hazards/Traffic.h"
+#include "hazards/Train.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 
@@ -30,6 +31,7 @@ void Obstacle::onTriggerEnter(engine::Collider& other) {
     player->playerstate = PlayerController::PlayerState::Died;
     if (SoundManager::instance) SoundManager::instance->playSoundFX(SoundManager::instance->audio4, kCrashVolume);
     PlayerController* truck = truckOf(other, player);
+    if (truck) crashLands(*this, *truck, getComponent<Train>() ? CrashCause::Train : CrashCause::Car);
     if (truck && cargoWouldSpill(*truck)) {
         spillCargo(*this, *truck, {kCargoMass, engine::RigidbodyConstraints::FreezePositionZ});
         stopAndSolidify();
