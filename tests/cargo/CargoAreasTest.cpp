@@ -2,6 +2,7 @@
 // a level scene: the truck stands in a zone and the physics steps do the rest.
 #include <map>
 
+#include "cargo/AreaCount.h"
 #include "cargo/CargoPoint.h"
 #include "cargo/LoadingArea.h"
 #include "cargo/MoneyParticles.h"
@@ -245,6 +246,37 @@ TEST_F(CargoAreas, AFullStackComesOffForTheSamePayGridAndTimeAtEveryFrameRate) {
         }
         sound.shots.clear();
     }
+}
+
+// Over each zone, the pieces it has left to move, counted down as they go and
+// hidden once it is done: the dock's stock, the store's load on the truck.
+TEST_F(CargoAreas, EachZoneCountsThePiecesLeftToMove) {
+    const auto countOn = [&](engine::GameObject& zone) -> engine::TextLabel3D& {
+        auto& label = scene().createObject("Count", &zone.transform()).addComponent<engine::TextLabel3D>();
+        zone.addComponent<game::AreaCount>().label = &label;
+        return label;
+    };
+    game::LoadingArea& dock = loadingZone(3);
+    engine::TextLabel3D& toLoad = countOn(dock.gameObject());
+    dock.gameObject().getComponent<game::AreaCount>()->loading = &dock;
+    frames(1, kStep);
+    EXPECT_EQ(toLoad.text(), "3 TO LOAD");
+    stepUntil([&] { return childrenOf("Stock").size() == 2; });
+    EXPECT_EQ(toLoad.text(), "2 TO LOAD") << "a piece counts as loaded once it lands";
+    stepUntil([&] { return childrenOf("Stock").empty(); });
+    frames(1, kStep);
+    EXPECT_FALSE(toLoad.gameObject().activeSelf()) << "hidden once the stock is used up";
+
+    open();
+    loadTruck(2);
+    game::UnLoadingArea& store = unloadingZone();
+    engine::TextLabel3D& toUnload = countOn(store.gameObject());
+    store.gameObject().getComponent<game::AreaCount>()->unloading = &store;
+    frames(1, kStep);
+    EXPECT_EQ(toUnload.text(), "2 TO UNLOAD") << "the pieces above the mount's first child";
+    stepUntil([&] { return childrenOf("Truck/Mount").size() == 1; });
+    frames(1, kStep);
+    EXPECT_FALSE(toUnload.gameObject().activeSelf());
 }
 
 TEST_F(CargoAreas, AStockThatDoesNotFitTheCounterLandsOffTheGridAndOneTooBigNeverLoads) {
