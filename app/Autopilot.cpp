@@ -1,9 +1,9 @@
 #include "Autopilot.h"
 
-#include "core/GameManager.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
 #include "core/SceneValues.h"
-#include "driving/PathFollower.h"
+#include "flow/GameManager.h"
 #include "levels/TaptoStart.h"
 #include "ui/Button.h"
 #include "ui/EventSystem.h"

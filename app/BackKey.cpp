@@ -1,6 +1,6 @@
 #include "BackKey.h"
 
-#include "core/PauseMenu.h"
+#include "flow/PauseMenu.h"
 #include "scene/Scene.h"
 
 namespace app {

@@ -5,9 +5,9 @@
 
 #include "cargo/LoadingArea.h"
 #include "cargo/UnLoadingArea.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
 #include "driving/CarController.h"
-#include "driving/PathFollower.h"
 #include "physics/Collider.h"
 
 namespace app {

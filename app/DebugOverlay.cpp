@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "RunObserver.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
-#include "driving/PathFollower.h"
 #include "path/SplinePath.h"
 #include "physics/Collider.h"
+#include "RunObserver.h"
 #include "scene/Scene.h"
 
 namespace app {

@@ -1,6 +1,5 @@
 #include "GameSetup.h"
 
-#include "Options.h"
 #include "assets/AssetFile.h"
 #include "audio/Audio.h"
 #include "cargo/CargoComponents.h"
@@ -8,9 +7,11 @@
 #include "demo/DemoComponents.h"
 #include "driving/DrivingComponents.h"
 #include "effects/EffectsComponents.h"
+#include "flow/FlowComponents.h"
 #include "hazards/HazardsComponents.h"
 #include "levels/LevelsComponents.h"
 #include "log/Log.h"
+#include "Options.h"
 #include "path/PathComponents.h"
 #include "path/RoutePieces.h"
 #include "physics/PhysicsComponents.h"
@@ -37,6 +38,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     game::registerLevelsComponents(registry);
     game::registerCargoComponents(registry);
     game::registerEffectsComponents(registry);
+    game::registerFlowComponents(registry);
     game::registerPublisherComponents(registry);
 }
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "driving/PathFollower.h"
+#include "core/PathFollower.h"
 #include "hazards/CrossWalk.h"
 #include "hazards/Human.h"
 #include "hazards/Obstacle.h"

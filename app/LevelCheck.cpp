@@ -13,14 +13,15 @@
 #include "GameSetup.h"
 #include "LevelRequirements.h"
 #include "Options.h"
-#include "PlayInput.h"
-#include "RunObserver.h"
 #include "RunReport.h"
+#include "RunSession.h"
 #include "cargo/CargoLevelCheck.h"
 #include "cargo/LoadingArea.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
+#include "core/ProgressKeys.h"
 #include "core/SceneValues.h"
-#include "driving/PathFollower.h"
+#include "core/Tags.h"
 #include "hazards/CrossWalk.h"
 #include "hazards/FinishCol.h"
 #include "hazards/LevelRules.h"
@@ -65,8 +66,8 @@ void survey(engine::Scene& scene, Row& row) {
                                               scene.findObjectsOfType<game::CarInstantiate3Way>().size());
     row.hazards["rail"] = static_cast<int>(scene.findObjectsOfType<game::TrainPoint>().size());
     row.hazards["machine"] = static_cast<int>(scene.findObjectsOfType<game::EnvExcavator>().size());
-    row.hazards["wall"] = static_cast<int>(scene.findGameObjectsWithTag("SellWall").size());
-    row.hazards["bale"] = static_cast<int>(scene.findGameObjectsWithTag("MoneyBale").size());
+    row.hazards["wall"] = static_cast<int>(scene.findGameObjectsWithTag(game::tags::SellWall).size());
+    row.hazards["bale"] = static_cast<int>(scene.findGameObjectsWithTag(game::tags::MoneyBale).size());
     for (const game::LoadingArea* area : scene.findObjectsOfType<game::LoadingArea>()) {
         ++row.stops;
         if (area->Cargos) row.stock += static_cast<int>(area->Cargos->childCount());
@@ -78,33 +79,23 @@ void play(Game& game, const Options& options, Row& row) {
     engine::Runtime& runtime = *game.runtime;
     Options o = options;
     o.autopilot = true;
-    PlayInput input;
-    if (std::string error; !attachPlayInput(runtime, o, input, error)) {
-        row.errors.push_back(error);
+    RunSession session(game, o, levelCheckPlan(static_cast<size_t>(kMaxRunSeconds * 60)));
+    if (!session.start()) {
+        row.errors.push_back(session.error());
         return;
     }
-    RunObserver observer(runtime, nullptr);
-    std::vector<double> frameMs;
-    frameMs.reserve(static_cast<size_t>(kMaxRunSeconds * 60));
-    const float dt = 1.0f / 60;
-    while (observer.results().empty() && runtime.time().time() < kMaxRunSeconds) {
-        const uint64_t activations = runtime.scenes().activations();
-        const auto t0 = Clock::now();
-        runtime.frame(dt);
-        const double ms = msSince(t0);
-        // A frame that brings in the next scene is a load, timed as such, not a level frame.
-        if (runtime.scenes().activations() == activations) frameMs.push_back(ms);
-        observer.afterFrame();
+    while (runtime.time().time() < kMaxRunSeconds && session.step()) {
     }
-    observer.finish();
-    row.p99 = timingReport(frameMs)["p99"].get<double>();
-    if (observer.results().empty()) {
+    session.finish();
+    row.p99 = timingReport(session.frameMs())["p99"].get<double>();
+    const std::vector<RunResult>& results = session.observer()->results();
+    if (results.empty()) {
         row.result = "none";
         row.seconds = runtime.time().time();
         row.errors.push_back("the autopilot's run did not end within " + std::to_string(static_cast<int>(kMaxRunSeconds)) + " s");
         return;
     }
-    const RunResult& r = observer.results().front();
+    const RunResult& r = results.front();
     row.result = r.result;
     row.score = r.score;
     row.seconds = r.seconds;
@@ -143,7 +134,7 @@ std::unique_ptr<Game> openLevel(const Options& base, const std::filesystem::path
     o.dataDir = data;
     o.scene = n;
     auto game = makeGame(o);
-    if (level > 0) game->runtime->store().setInt("Level", level);
+    if (level > 0) game->runtime->store().setInt(game::keys::Level, level);
     // From cold: the level before may have sampled this one's routes ahead.
     engine::forgetSampledRoutes();
     const auto t0 = Clock::now();

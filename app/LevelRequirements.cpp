@@ -1,12 +1,13 @@
 #include "LevelRequirements.h"
 
-#include "core/GameManager.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "core/Tags.h"
 #include "driving/CameraSwitcher.h"
 #include "driving/CarController.h"
-#include "driving/PathFollower.h"
+#include "flow/GameManager.h"
 #include "hazards/FinishCol.h"
 #include "levels/LevelSpawner.h"
 #include "levels/LoadScene.h"
@@ -65,7 +66,7 @@ std::vector<std::string> levelRequirementErrors(engine::Scene& scene) {
         if (!truck.getComponentInChildren<engine::CharacterController>()) errors.push_back("the truck needs a CharacterController");
         bool tagged = false;
         for (const engine::Collider* c : truck.getComponentsInChildren<engine::Collider>())
-            tagged = tagged || c->gameObject().tag() == "Truck";
+            tagged = tagged || c->gameObject().compareTag(game::tags::Truck);
         if (!tagged) errors.push_back("the truck needs a collider tagged \"Truck\"");
     }
     exactlyOne<game::GameManager>(scene, "GameManager", errors);
@@ -76,7 +77,7 @@ std::vector<std::string> levelRequirementErrors(engine::Scene& scene) {
     exactlyOne<game::LevelSpawner>(scene, "LevelSpawner", errors);
     exactlyOne<game::FinishCol>(scene, "finish line (FinishCol)", errors);
 
-    const auto companions = scene.findGameObjectsWithTag("FollowBox");
+    const auto companions = scene.findGameObjectsWithTag(game::tags::FollowBox);
     if (companions.size() != 1) {
         errors.push_back("needs one companion tagged \"FollowBox\", has " + std::to_string(companions.size()));
     } else {

@@ -1,8 +1,9 @@
 #include "RunObserver.h"
 
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
+#include "core/ProgressKeys.h"
 #include "core/ScoreManager.h"
-#include "driving/PathFollower.h"
 #include "ui/Button.h"
 
 namespace app {
@@ -38,7 +39,7 @@ void RunObserver::watchButtons(engine::Scene& scene) {
 
 void RunObserver::closePending() {
     if (!pending_) return;
-    pendingResult_.money = runtime_.store().getInt("Money");
+    pendingResult_.money = runtime_.store().getInt(game::keys::Money);
     results_.push_back(pendingResult_);
     pending_ = false;
 }
@@ -60,7 +61,7 @@ void RunObserver::afterFrame() {
     const int state = static_cast<int>(player->playerstate);
     if (state == lastState_) return;
     lastState_ = state;
-    const int level = runtime_.store().getInt("Level");
+    const int level = runtime_.store().getInt(game::keys::Level);
     // Where along its route the truck was, so a trace tells which hazard ended a run.
     const auto* follower = player->getComponent<game::PathFollower>();
     traceLine({{"event", "state"}, {"state", stateName(state)}, {"level", level}, {"distance", follower ? follower->distance() : 0.0f}});
@@ -77,7 +78,7 @@ void RunObserver::afterFrame() {
         pendingResult_ = r;
         pending_ = true;
     } else {
-        r.money = runtime_.store().getInt("Money");
+        r.money = runtime_.store().getInt(game::keys::Money);
         results_.push_back(r);
     }
 }
@@ -92,7 +93,7 @@ nlohmann::json RunObserver::liveFields() const {
     const game::PathFollower* follower = player ? player->getComponent<game::PathFollower>() : nullptr;
     j["speed"] = follower ? follower->speed : 0.0f;
     j["distance"] = follower ? follower->distance() : 0.0f;  // along the route
-    j["level"] = runtime_.store().getInt("Level");
+    j["level"] = runtime_.store().getInt(game::keys::Level);
     return j;
 }
 

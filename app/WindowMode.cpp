@@ -8,10 +8,7 @@
 #include "GameSetup.h"
 #include "LayoutReport.h"
 #include "Options.h"
-#include "PlayInput.h"
-#include "Recording.h"
-#include "RunObserver.h"
-#include "RunReport.h"
+#include "RunSession.h"
 #include "audio/MixerOutput.h"
 #include "log/Log.h"
 #include "render/Png.h"
@@ -50,6 +47,30 @@ void waitForNextFrame(Clock::time_point frameStart, int framesPerSecond) {
     if (Clock::now() < due - std::chrono::milliseconds(1)) std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
 }
 
+// Background, or the player's pause: the music and the effects stop with the game.
+void soundFollowsPause(engine::Runtime& runtime, engine::MixerOutput& audio, bool& wasPaused) {
+    const bool silent = runtime.paused() || runtime.gamePaused();
+    if (silent != wasPaused) {
+        wasPaused = silent;
+        audio.pauseAll(wasPaused);
+    }
+    audio.setVolumes(runtime.settings().musicVolume(), runtime.settings().effectsVolume());
+}
+
+// The report of the run so far, written when it ends (the window closed, the
+// replay ran out, the screenshot was taken); the exit code.
+int finishRun(RunSession& session) { return session.finish() ? 0 : failedRun(session.error()); }
+
+// The frame a screenshot run was for: its layout, its picture, then the report.
+int saveScreenshotAndFinish(engine::Runtime& runtime, const engine::GlRenderer& renderer, const Options& options, RunSession& session) {
+    std::string error;
+    if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error))
+        return failedRun(error);
+    const bool saved = saveScreenshot(renderer, *options.screenshot);
+    const int code = finishRun(session);
+    return saved ? code : 1;
+}
+
 }  // namespace
 
 int runWindow(Game& game, const Options& options) {
@@ -80,67 +101,25 @@ int runWindow(Game& game, const Options& options) {
         } detach{runtime, renderer};
 
         runtime.input().setScreenSize(glm::vec2(window.drawableSize()));
-        std::string error;
-        PlayInput play;
-        if (!attachPlayInput(runtime, options, play, error)) {
-            std::cerr << "truckgame: " << error << "\n";
-            return 1;
-        }
-        // Recorded from before the first scene, after every other input, so the recording holds all of it.
-        std::optional<Recorder> recorder;
-        if (options.record) recorder.emplace(runtime, *options.record, options.scene, options.sceneFile);
-        std::optional<Replay> replay;
-        if (game.replay) replay.emplace(runtime, *game.replay);
-        std::optional<RunObserver> observer;
-        if (options.report) observer.emplace(runtime, nullptr);
-        if (!loadFirstScene(game, options, error)) {
-            std::cerr << "truckgame: " << error << "\n";
-            return 1;
-        }
-        long frames = 0;
-        std::vector<double> frameMs;
-        const auto wallStart = Clock::now();
-        // The report of the run so far, written when it ends (the window closed, the replay ran out).
-        auto report = [&]() -> bool {
-            if (!observer) return true;
-            observer->finish();
-            const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
-            if (std::string reportError; !writeReport(*options.report, runReport(runtime, *observer, frames, frameMs, wall), reportError)) {
-                std::cerr << "truckgame: " << reportError << "\n";
-                return false;
-            }
-            return true;
-        };
+        RunSession session(game, options, windowPlan(game, options));
+        if (!session.start()) return failedRun(session.error());
 
-        // A screenshot run steps at a fixed 60 frames a second, so it shows the same frame every time.
         const bool screenshot = options.screenshot.has_value();
-        const float fixedStep = 1.0f / 60.0f;
-        engine::Settings& settings = runtime.settings();
         const std::filesystem::path dataFolder = std::filesystem::path(game.settings->fileName()).parent_path();
         engine::FrameClock clock;
         clock.tick();
         bool first = true, wasPaused = false, contextRecreated = false;
-        while (window.pumpEvents(runtime) && !game.back.quitRequested()) {
-            // Background, or the player's pause: the music and the effects stop with the game.
-            const bool silent = runtime.paused() || runtime.gamePaused();
-            if (silent != wasPaused) {
-                wasPaused = silent;
-                audio.pauseAll(wasPaused);
-            }
-            audio.setVolumes(settings.musicVolume(), settings.effectsVolume());
+        while (session.running() && window.pumpEvents(runtime)) {
+            soundFollowsPause(runtime, audio, wasPaused);
             if (runtime.paused()) {
                 window.waitWhilePaused(runtime);
                 clock.restart();
-                if (recorder && !runtime.paused()) recorder->pausedAndResumed();
+                if (!runtime.paused()) session.resumedFromBackground();
                 continue;
             }
             const auto frameStart = Clock::now();
             const float interval = clock.tick(frameStart);
-            float dt = screenshot ? fixedStep : interval;
-            if (replay) {
-                if (static_cast<size_t>(frames) >= replay->frames()) break;
-                dt = replay->beforeFrame(static_cast<size_t>(frames));
-            }
+            const float dt = session.nextStep(interval);
             if (options.recreateContextAt && !contextRecreated && runtime.frameClock() + dt >= *options.recreateContextAt - 1e-6) {
                 contextRecreated = true;
                 renderer.dropGlObjects();
@@ -152,26 +131,14 @@ int runWindow(Game& game, const Options& options) {
             // With a context to recreate every frame draws, so there are objects to lose.
             const bool draw = !screenshot || options.recreateContextAt || runtime.frameClock() + dt >= options.at - 1e-6;
             if (!draw) runtime.removeStage(renderer);
-            runtime.frame(dt);
+            session.step(interval);
             if (!draw) runtime.addStage(renderer);
-            ++frames;
-            if (observer) {
-                frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
-                observer->afterFrame();
-            }
             if (first) {
                 first = false;
                 spdlog::info("first frame after {:.0f} ms",
                              std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
             }
-            if (screenshot && runtime.frameClock() >= options.at - 1e-9) {
-                if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error)) {
-                    std::cerr << "truckgame: " << error << "\n";
-                    return 1;
-                }
-                const bool saved = saveScreenshot(renderer, *options.screenshot);
-                return report() && saved ? 0 : 1;
-            }
+            if (screenshot && runtime.frameClock() >= options.at - 1e-9) return saveScreenshotAndFinish(runtime, renderer, options, session);
             if (runtime.input().getKeyDown(engine::Key::F3)) overlay.shown = !overlay.shown;
             overlay.frameTook(interval, std::chrono::duration<double>(Clock::now() - frameStart).count());
             if (draw && runtime.input().getKeyDown(engine::Key::F12)) {
@@ -181,14 +148,13 @@ int runWindow(Game& game, const Options& options) {
             if (draw) {
                 runtimeLock.unlock();
                 window.swap();
-                if (!screenshot) waitForNextFrame(frameStart, settings.framesPerSecond());
+                if (!screenshot) waitForNextFrame(frameStart, runtime.settings().framesPerSecond());
                 runtimeLock.lock();
             }
         }
-        return report() ? 0 : 1;
+        return finishRun(session);
     } catch (const std::exception& e) {
-        std::cerr << "truckgame: " << e.what() << "\n";
-        return 1;
+        return failedRun(e.what());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Cargo.h"
 
 #include "core/PlayerController.h"
+#include "core/Tags.h"
 #include "physics/Collision.h"
 #include "tween/Tweens.h"
 
@@ -9,7 +10,7 @@ namespace game {
 void Cargo::start() { player = scene().findObjectOfType<PlayerController>(); }
 
 void Cargo::onCollisionEnter(const engine::Collision& collision) {
-    if (!collision.compareTag("Ground") || !player) return;
+    if (!collision.compareTag(tags::Ground) || !player) return;
     --player->cargoCount;
     scene().destroy(gameObject());
 }

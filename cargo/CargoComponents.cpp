@@ -3,7 +3,6 @@
 #include "AreaCount.h"
 #include "Cargo.h"
 #include "CargoPoint.h"
-#include "CoinsManager.h"
 #include "CoinsManagerFinish.h"
 #include "LoadingArea.h"
 #include "MoneyParticles.h"
@@ -23,7 +22,6 @@ void registerCargoComponents(engine::ComponentRegistry& registry) {
     registry.add<ProfitPoint>("ProfitPoint");
     registry.add<Cargo>("Cargo");
     registry.add<StarCoinManager>("StarCoinManager");
-    registry.add<CoinsManager>("CoinsManager");
     registry.add<CoinsManagerFinish>("CoinsManagerFinish");
     registry.add<PSControl>("PSControl");
     registry.add<ParticleCollector>("ParticleCollector");

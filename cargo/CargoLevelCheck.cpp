@@ -7,8 +7,8 @@
 #include "cargo/LoadingArea.h"
 #include "cargo/StoreExit.h"
 #include "cargo/UnLoadingArea.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
-#include "driving/PathFollower.h"
 #include "scene/Scene.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 #include "CoinsManagerFinish.h"
 
-#include "core/GameManager.h"
+#include "core/ProgressKeys.h"
+#include "core/RunLinks.h"
 #include "core/SoundManager.h"
 
 namespace game {
@@ -12,13 +13,15 @@ void CoinsManagerFinish::start() {
 // `_intial` is the position of the element the caller hides; the coin keeps
 // its template's own place on this object.
 void CoinsManagerFinish::StartCoinMove(glm::vec3, std::function<void()> onComplete) {
-    if (!GameManager::intance) return;
-    startCount(CoinPrefab, GameManager::intance->Get300, kPlain, std::move(onComplete));
+    const auto screen = RunLinks::finishScreen();
+    if (!screen) return;
+    startCount(CoinPrefab, screen->Get300, kPlain, std::move(onComplete));
 }
 
 void CoinsManagerFinish::StartCoinMoveRewarded(glm::vec3, std::function<void()> onComplete) {
-    if (!GameManager::intance) return;
-    startCount(CoinPrefab2, GameManager::intance->ScoreTxt, kTripled, std::move(onComplete));
+    const auto screen = RunLinks::finishScreen();
+    if (!screen) return;
+    startCount(CoinPrefab2, screen->ScoreTxt, kTripled, std::move(onComplete));
 }
 
 void CoinsManagerFinish::startCount(const engine::PrefabRef& coinTemplate, const engine::Ref<engine::GameObject>& hide,
@@ -46,13 +49,13 @@ engine::Sequence CoinsManagerFinish::waitVacc(engine::Ref<engine::GameObject> co
             co_return;
         }
         store().setInt(style.key, store().getInt(style.key) - style.step);
-        store().setInt("TotalScore", store().getInt("TotalScore") + style.step);
+        store().setInt(keys::TotalScore, store().getInt(keys::TotalScore) + style.step);
         if (auto* a = coinAnimator()) a->setBool(style.coinBool, true);
         if (store().getInt(style.key) < style.step) {
-            store().setInt("TotalScore", store().getInt("TotalScore") + store().getInt(style.key));
+            store().setInt(keys::TotalScore, store().getInt(keys::TotalScore) + store().getInt(style.key));
             store().setInt(style.key, 0);
         }
-        if (SoundManager::instance) SoundManager::instance->playSoundFX(SoundManager::instance->audio2, kCoinVolume);
+        playSound(&SoundManager::audio2, kCoinVolume);
         co_await engine::seconds(kTickSeconds);
     }
 }

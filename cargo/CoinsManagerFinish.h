@@ -3,6 +3,7 @@
 // earnings move into "TotalScore", ten steps a second with a coin sound.
 #include <functional>
 
+#include "core/ProgressKeys.h"
 #include "engine.h"
 #include "presentation.h"
 
@@ -39,8 +40,8 @@ private:
         int step;
         const char* coinBool;
     };
-    static constexpr CountStyle kPlain{"FinishScore", 50, "isCoinUI"};
-    static constexpr CountStyle kTripled{"FinishScore3X", 100, "isCoinUI2"};
+    static constexpr CountStyle kPlain{keys::FinishScore, 50, "isCoinUI"};
+    static constexpr CountStyle kTripled{keys::FinishScore3X, 100, "isCoinUI2"};
 
     void startCount(const engine::PrefabRef& coin, const engine::Ref<engine::GameObject>& hide, CountStyle style,
                     std::function<void()> onComplete);

@@ -8,6 +8,7 @@
 #include "cargo/CargoPoint.h"
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
+#include "core/Tags.h"
 #include "physics/Rigidbody.h"
 #include "tween/Tweens.h"
 
@@ -35,7 +36,7 @@ void LoadingArea::freezeStack(bool frozen) {
 }
 
 void LoadingArea::onTriggerStay(engine::Collider& other) {
-    if (!other.compareTag("Truck")) return;
+    if (!other.compareTag(tags::Truck)) return;
     freezeStack(true);
     if (!Cargos) return;
     if (Cargos->childCount() == 0) {
@@ -51,7 +52,7 @@ void LoadingArea::onTriggerStay(engine::Collider& other) {
     if (elapsed < kStepSeconds) return;
     elapsed = std::fmod(elapsed, kStepSeconds);
     OutputTime();
-    if (SoundManager::instance) SoundManager::instance->playSoundFX(SoundManager::instance->audio5, kSoundVolume);
+    playSound(&SoundManager::audio5, kSoundVolume);
 }
 
 void LoadingArea::OutputTime() {
@@ -72,7 +73,7 @@ void LoadingArea::OutputTime() {
 }
 
 void LoadingArea::onTriggerExit(engine::Collider& other) {
-    if (other.compareTag("Truck")) freezeStack(false);
+    if (other.compareTag(tags::Truck)) freezeStack(false);
 }
 
 }  // namespace game

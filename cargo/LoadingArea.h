@@ -3,6 +3,7 @@
 // onto the truck's cargo mount, one item every 0.1 s of stay, and snaps into
 // the mount's landing grid. Once the stock is used up the area lets the run go on.
 #include "cargo/PiecesInFlight.h"
+#include "core/Tags.h"
 #include "engine.h"
 #include "physics/Collider.h"
 
@@ -13,7 +14,7 @@ public:
     static constexpr float kStepSeconds = 0.1f;
     static constexpr float kJumpSeconds = 0.05f;
     static constexpr float kSoundVolume = 0.5f;
-    static constexpr const char* kOnTruckTag = "CargoOnTruck";
+    static constexpr const char* kOnTruckTag = tags::CargoOnTruck;
 
     engine::Ref<engine::Transform> Cargos;         // the stock, taken last child first
     engine::Ref<engine::GameObject> cargoPoint;    // the truck's mount, with its CargoPoint

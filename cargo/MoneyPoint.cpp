@@ -7,6 +7,7 @@
 #include "core/ProgressKeys.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
+#include "core/Tags.h"
 #include "physics/Collider.h"
 #include "physics/PhysicsWorld.h"
 #include "render/MeshRenderer.h"
@@ -83,11 +84,11 @@ void MoneyPoint::open() {
 }
 
 void MoneyPoint::onTriggerEnter(engine::Collider& other) {
-    if (other.gameObject().compareTag("Player")) startSequence(waitPlayer());
+    if (other.gameObject().compareTag(tags::Player)) startSequence(waitPlayer());
 }
 
 void MoneyPoint::onTriggerExit(engine::Collider& other) {
-    if (other.gameObject().compareTag("Player")) isfull = false;
+    if (other.gameObject().compareTag(tags::Player)) isfull = false;
 }
 
 engine::Sequence MoneyPoint::waitPlayer() {
@@ -99,10 +100,10 @@ void MoneyPoint::update() {
     if (!waitPoint || moneyPointNameError(ObjName)) return;
     engine::physics(*this).overlapSphere(waitPoint->position(), waitPointRadius, inSphere_, whatIsPlayer);
     for (size_t i = 0; i < inSphere_.size(); ++i) {
-        if (!inSphere_[i]->gameObject().compareTag("Player")) continue;
+        if (!inSphere_[i]->gameObject().compareTag(tags::Player)) continue;
         // Nothing is owed once the price is paid off (or overpaid): without
         // this a point past 0 would keep draining the money.
-        if (store().getInt("Money") < 1 || !isfull || store().getInt(ObjName) <= 0) continue;
+        if (store().getInt(keys::Money) < 1 || !isfull || store().getInt(ObjName) <= 0) continue;
         spdlog::debug("Girdi");
         elapsed += time().deltaTime();
         if (elapsed >= kPayPeriod) {
@@ -123,7 +124,7 @@ void MoneyPoint::OutputTime() {
     if (store().getInt(ObjName) != 0 || ObjName == "Store1") return;
     burst();
     open();
-    if (SoundManager::instance) SoundManager::instance->playSoundFX(SoundManager::instance->audio7, kOpenVolume);
+    playSound(&SoundManager::audio7, kOpenVolume);
 }
 
 }  // namespace game

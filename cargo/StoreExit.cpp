@@ -2,6 +2,7 @@
 
 #include "cargo/CargoPoint.h"
 #include "core/SoundManager.h"
+#include "core/Tags.h"
 
 namespace game {
 
@@ -10,13 +11,12 @@ void StoreExit::start() {
 }
 
 void StoreExit::onTriggerEnter(engine::Collider& other) {
-    if (!other.compareTag("Truck")) return;
+    if (!other.compareTag(tags::Truck)) return;
     if (!cargosPoint) return;
     if (auto* counter = cargosPoint->getComponent<CargoPoint>()) counter->itemHoldingNo = 0;
     else return;
     if (store().getInt(kSoundLock) == 0) {
-        if (!SoundManager::instance) return;
-        SoundManager::instance->playSoundFX(SoundManager::instance->audio7, kSoundVolume);
+        if (!playSound(&SoundManager::audio7, kSoundVolume)) return;
         store().setInt(kSoundLock, 1);
     }
     // Every pass releases the lock a second later, whether or not it played.

@@ -2,6 +2,7 @@
 // The way out of a store: the truck passing it empties the mount's slot
 // counter (the next load starts from the bottom of the grid again), plays the
 // money sound at most once a second and turns on the money fountain.
+#include "core/ProgressKeys.h"
 #include "engine.h"
 #include "particles/ParticleSystem.h"
 #include "physics/Collider.h"
@@ -12,7 +13,7 @@ class StoreExit : public engine::Component {
 public:
     static constexpr float kSoundVolume = 0.4f;
     static constexpr float kSoundLockSeconds = 1.0f;
-    static constexpr const char* kSoundLock = "moneyFSound";
+    static constexpr const char* kSoundLock = keys::moneyFSound;
 
     engine::Ref<engine::GameObject> cargosPoint;  // the truck's mount
     engine::Ref<engine::GameObject> profitPoint;

@@ -6,10 +6,11 @@
 #include "cargo/CargoGrid.h"
 #include "cargo/CargoPoint.h"
 #include "cargo/StarCoinManager.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
-#include "driving/PathFollower.h"
+#include "core/Tags.h"
 #include "presentation.h"
 #include "tween/Tweens.h"
 
@@ -38,7 +39,7 @@ void UnLoadingArea::update() {
 bool UnLoadingArea::slotLeft() const { return countC < cargogrid::kShelfLastCount; }
 
 void UnLoadingArea::onTriggerStay(engine::Collider& other) {
-    if (!other.compareTag("Truck")) return;
+    if (!other.compareTag(tags::Truck)) return;
     if (!Cargos || Cargos->childCount() < 2) return;
     // Past the shelf's last slot nothing more comes off, so nothing holds the truck either.
     if (!slotLeft()) return;
@@ -49,7 +50,7 @@ void UnLoadingArea::onTriggerStay(engine::Collider& other) {
     if (elapsed < kStepSeconds) return;
     elapsed = std::fmod(elapsed, kStepSeconds);
     OutputTime();
-    if (SoundManager::instance) SoundManager::instance->playSoundFX(SoundManager::instance->audio6, kSoundVolume);
+    playSound(&SoundManager::audio6, kSoundVolume);
 }
 
 // The hold: the truck stands until the unloading is over and the player touches
@@ -88,7 +89,7 @@ void UnLoadingArea::OutputTime() {
     ++shelf->itemHoldingNo;
     --mount->itemHoldingNo;
     // Off the truck: a crash from here on does not spill it.
-    item.setTag("Untagged");
+    item.setTag(tags::Untagged);
     engine::Tween jump = engine::tweens(*this).jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
     flying_.add(item);
     // The second item of a band lands at offset 0, as the frame hook's reset before its landing gives.

@@ -1,36 +1,27 @@
 #include "CoreComponents.h"
 
-#include "FinishCelebration.h"
-#include "GameManager.h"
-#include "PauseMenu.h"
-#include "SettingsPanel.h"
-#include "MoneyPopup.h"
-#include "PlayerController.h"
-#include "SaveNotice.h"
-#include "RadarFlash.h"
-#include "SceneValues.h"
-#include "ScoreManager.h"
-#include "SoundManager.h"
-#include "SoundStateView.h"
+#include "core/CoinsManager.h"
+#include "core/MoneyPopup.h"
+#include "core/PathFollower.h"
+#include "core/PlayerController.h"
+#include "core/SceneValues.h"
+#include "core/ScoreManager.h"
+#include "core/SoundManager.h"
 
 namespace game {
 
 void registerCoreComponents(engine::ComponentRegistry& registry) {
     registry.add<PlayerController>("PlayerController");
+    registry.add<PathFollower>("PathFollower");
+    registry.add<PathFollower2>("PathFollower2");
+    registry.add<FollowBox>("FollowBox");
     registry.add<RadarValue>("RadarValue");
     registry.add<WallValue>("WallValue");
-    registry.add<GameManager>("GameManager");
     registry.add<ScoreManager>("ScoreManager");
     registry.add<SoundManager>("SoundManager");
-    registry.add<PauseMenu>("PauseMenu");
-    registry.add<SettingsPanel>("SettingsPanel");
-    registry.add<SaveNotice>("SaveNotice");
-    registry.add<RadarFlash>("RadarFlash");
-    registry.add<CaughtSpeedText>("CaughtSpeedText");
     registry.add<MoneyPopups>("MoneyPopups");
     registry.add<MoneyPopup>("MoneyPopup");
-    registry.add<SoundStateView>("SoundStateView");
-    registry.add<FinishCelebration>("FinishCelebration");
+    registry.add<CoinsManager>("CoinsManager");
 }
 
 }  // namespace game

@@ -3,8 +3,8 @@
 
 namespace game {
 
-// The player's controller, the game flow, score, money and sound, and the
-// values the truck reads on radars and sell walls.
+// The truck's controller and its route followers, score, money and sound, and
+// the values the truck reads on radars and sell walls.
 void registerCoreComponents(engine::ComponentRegistry& registry);
 
 }  // namespace game

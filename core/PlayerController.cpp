@@ -5,13 +5,14 @@
 #include <limits>
 #include <string>
 
-#include "cargo/CoinsManager.h"
-#include "core/GameManager.h"
+#include "core/CoinsManager.h"
 #include "core/MoneyPopup.h"
+#include "core/PathFollower.h"
+#include "core/ProgressKeys.h"
+#include "core/RunLinks.h"
 #include "core/SceneValues.h"
 #include "core/ScoreManager.h"
-#include "driving/PathFollower.h"
-#include "levels/LoadScene.h"
+#include "core/Tags.h"
 #include "physics/PhysicsWorld.h"
 #include "presentation.h"
 #include "scene/PrefabPool.h"
@@ -58,9 +59,9 @@ void PlayerController::start() {
     controller = getComponent<engine::CharacterController>();
     pathFollower = getComponent<PathFollower>();
     // A finish screen never shows the previous level's earnings.
-    store().setInt("FinishScore", 0);
-    store().setInt("FinishScore3X", 0);
-    store().setInt("Profit", 0);
+    store().setInt(keys::FinishScore, 0);
+    store().setInt(keys::FinishScore3X, 0);
+    store().setInt(keys::Profit, 0);
     cargoCount = 12;
     // Tyre marks come from a pool made now: a run lays hundreds of them.
     if (LeftPrefab) engine::pool(scene(), LeftPrefab).reserve(kDecalCopies);
@@ -106,8 +107,9 @@ void PlayerController::update() {
             if (pathFollower) pathFollower->speed = 0;
             break;
         case State::Playing:
-            if (!GameManager::intance || !GameManager::intance->backSong) return;
-            GameManager::intance->backSong->setActive(true);
+            // The flow's music plays while the truck drives; no music, no marks either.
+            if (!RunLinks::music()) return;
+            RunLinks::music()->setActive(true);
             layFootprint();
             break;
         case State::PreFinish: steerRunOut(); break;
@@ -150,8 +152,9 @@ void PlayerController::steerRunOut() {
 }
 
 void PlayerController::halt() {
-    if (!GameManager::intance || !GameManager::intance->backSong) return;
-    GameManager::intance->backSong->setActive(false);
+    engine::GameObject* music = RunLinks::music();
+    if (!music) return;
+    music->setActive(false);
     if (!rb) return;
     rb->setVelocity(glm::vec3(0));
     if (!pathFollower) return;
@@ -170,48 +173,78 @@ void PlayerController::stopOwnTweens() {
 
 void PlayerController::onDestroy() { stopOwnTweens(); }
 
+// The truck's reactions to what it meets, tested in this order; a reaction
+// that answers false ends the tests for this contact.
+const PlayerController::TriggerReaction PlayerController::kTriggerReactions[] = {
+    {tags::FinishAreaEnter, &PlayerController::enterFinishArea},
+    {tags::Ground, &PlayerController::touchGround},
+    {tags::MoneyBale, &PlayerController::collectMoneyBale},
+    {tags::RadarStart, &PlayerController::passRadar},
+    {tags::brickWallCol, &PlayerController::hitBrickWall},
+    {tags::SellWall, &PlayerController::sellCargo},
+    {tags::Truck, &PlayerController::reachNextLevel},
+};
+
 void PlayerController::onTriggerEnter(engine::Collider& other) {
     engine::GameObject& met = other.gameObject();
-    if (met.compareTag("FinishAreaEnter")) {
-        auto* follower = scene().findObjectOfType<PathFollower>();
-        if (!follower) return;
-        follower->speed = kFinishAreaSpeed;
-        playerstate = State::PreFinish;
-        store().setInt("LevelScore", store().getInt("VaccineCount"));
-    }
-    if (met.compareTag("Ground")) {
-        SpawnDecal(LeftPrefab);
-        SpawnDecal(RightPrefab);
-    }
-    if (met.compareTag("MoneyBale")) {
-        spdlog::debug("degdi");
-        if (!ScoreManager::intance) return;
-        ScoreManager::intance->inreaseMoney(kMoneyBaleValue);
-        met.setActive(false);
-        showMoneyPopup(scene(), met.transform().position(), kMoneyBaleValue);
-    }
-    if (met.compareTag("RadarStart")) {
-        auto* label = met.getComponentInChildren<engine::TextLabel3D>();
-        if (!label) return;
-        const int readout = truncatedReadout(vMil);
-        label->setText(fmt::format("{}mph", readout));
-        auto* radar = met.getComponent<RadarValue>();
-        if (!radar) return;
-        if (radarCatches(radar->Limit, readout)) startSequence(waitDiedUI(0.8f, State::Died));
-    }
-    if (met.compareTag("brickWallCol")) startSequence(waitDiedUI(0.2f, State::Finish));
-    if (met.compareTag("SellWall")) {
-        auto* wall = met.getComponent<WallValue>();
-        if (!wall) return;
-        store().setInt("Profit", store().getInt("Profit") + wall->Value * cargoCount);
-        if (wall->Value * cargoCount > 0) showMoneyPopup(scene(), met.transform().position(), wall->Value * cargoCount);
-        for (engine::GameObject* cargo : scene().findGameObjectsWithTag("Cargo")) scene().destroy(*cargo);
-        cargoCount = 0;
-    }
-    if (met.compareTag("Truck")) {
-        if (!LoadScene::intance) return;
-        LoadScene::intance->LoadNextScene();
-    }
+    for (const TriggerReaction& reaction : kTriggerReactions)
+        if (met.compareTag(reaction.tag) && !(this->*reaction.react)(met)) return;
+}
+
+bool PlayerController::enterFinishArea(engine::GameObject&) {
+    auto* follower = scene().findObjectOfType<PathFollower>();
+    if (!follower) return false;
+    follower->speed = kFinishAreaSpeed;
+    playerstate = State::PreFinish;
+    store().setInt(keys::LevelScore, store().getInt(keys::VaccineCount));
+    return true;
+}
+
+bool PlayerController::touchGround(engine::GameObject&) {
+    SpawnDecal(LeftPrefab);
+    SpawnDecal(RightPrefab);
+    return true;
+}
+
+bool PlayerController::collectMoneyBale(engine::GameObject& bale) {
+    spdlog::debug("degdi");
+    if (!ScoreManager::intance) return false;
+    ScoreManager::intance->inreaseMoney(kMoneyBaleValue);
+    bale.setActive(false);
+    showMoneyPopup(scene(), bale.transform().position(), kMoneyBaleValue);
+    return true;
+}
+
+bool PlayerController::passRadar(engine::GameObject& radarObject) {
+    auto* label = radarObject.getComponentInChildren<engine::TextLabel3D>();
+    if (!label) return false;
+    const int readout = truncatedReadout(vMil);
+    label->setText(fmt::format("{}mph", readout));
+    auto* radar = radarObject.getComponent<RadarValue>();
+    if (!radar) return false;
+    if (radarCatches(radar->Limit, readout)) startSequence(waitDiedUI(0.8f, State::Died));
+    return true;
+}
+
+bool PlayerController::hitBrickWall(engine::GameObject&) {
+    startSequence(waitDiedUI(0.2f, State::Finish));
+    return true;
+}
+
+bool PlayerController::sellCargo(engine::GameObject& wallObject) {
+    auto* wall = wallObject.getComponent<WallValue>();
+    if (!wall) return false;
+    store().setInt(keys::Profit, store().getInt(keys::Profit) + wall->Value * cargoCount);
+    if (wall->Value * cargoCount > 0) showMoneyPopup(scene(), wallObject.transform().position(), wall->Value * cargoCount);
+    for (engine::GameObject* cargo : scene().findGameObjectsWithTag(tags::Cargo)) scene().destroy(*cargo);
+    cargoCount = 0;
+    return true;
+}
+
+// The next level is the level loader's to load (it installs the step).
+bool PlayerController::reachNextLevel(engine::GameObject&) {
+    RunLinks::loadNextLevel();
+    return true;
 }
 
 // Radar and brick wall alike: whatever the state is when the wait ends, it is overwritten.

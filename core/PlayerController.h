@@ -65,6 +65,19 @@ public:
     static void fields(engine::FieldList<PlayerController>& f);
 
 private:
+    struct TriggerReaction {
+        const char* tag;
+        bool (PlayerController::*react)(engine::GameObject& met);  // false ends the tests
+    };
+    static const TriggerReaction kTriggerReactions[];
+    bool enterFinishArea(engine::GameObject& met);
+    bool touchGround(engine::GameObject& met);
+    bool collectMoneyBale(engine::GameObject& bale);
+    bool passRadar(engine::GameObject& radarObject);
+    bool hitBrickWall(engine::GameObject& met);
+    bool sellCargo(engine::GameObject& wallObject);
+    bool reachNextLevel(engine::GameObject& met);
+
     void layFootprint();
     void steerRunOut();
     void halt();

@@ -1,6 +1,7 @@
 #include "ScoreManager.h"
 
 #include <string>
+#include "core/ProgressKeys.h"
 
 namespace game {
 
@@ -15,21 +16,21 @@ void ScoreManager::update() {
     }
     // What the player sees during a level is the run's score.
     scoreText->setText(fmt::format("${}", score));
-    if (store().getInt("Money") < 0) store().setInt("Money", 0);
+    if (store().getInt(keys::Money) < 0) store().setInt(keys::Money, 0);
 }
 
 void ScoreManager::inreaseMoney(int value) {
-    store().setInt("Money", store().getInt("Money") + value);
+    store().setInt(keys::Money, store().getInt(keys::Money) + value);
     showMoney();
 }
 
 void ScoreManager::decreaseMoney(int value) {
-    store().setInt("Money", store().getInt("Money") - value);
+    store().setInt(keys::Money, store().getInt(keys::Money) - value);
     showMoney();
 }
 
 void ScoreManager::showMoney() {
-    if (scoreText) scoreText->setText(fmt::format("${}", store().getInt("Money")));
+    if (scoreText) scoreText->setText(fmt::format("${}", store().getInt(keys::Money)));
 }
 
 }  // namespace game

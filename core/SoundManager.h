@@ -34,4 +34,13 @@ public:
     }
 };
 
+// Plays the sound manager's `clip` (one of audio1 … audio8) at `volume`, as in
+// playSound(&SoundManager::audio2, 0.5f); false, with nothing played, while
+// there is no sound manager.
+inline bool playSound(engine::AudioClip SoundManager::*clip, float volume) {
+    if (!SoundManager::instance) return false;
+    SoundManager::instance->playSoundFX(SoundManager::instance.get()->*clip, volume);
+    return true;
+}
+
 }  // namespace game

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/GameManager.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
+#include "core/ProgressKeys.h"
+#include "core/RunLinks.h"
 #include "core/SoundManager.h"
-#include "driving/PathFollower.h"
+#include "core/Tags.h"
 #include "driving/WheelMovement.h"
 #include "presentation.h"
 
@@ -30,24 +32,24 @@ void CarController::fields(engine::FieldList<CarController>& f) {
 void CarController::start() {
     player = scene().findObjectOfType<PlayerController>();
     pathFollower = getComponent<PathFollower>();
-    store().setFloat("Fill", 0);
+    store().setFloat(keys::Fill, 0);
 }
 
 void CarController::update() {
     if (!player || player->playerstate != PlayerController::PlayerState::Playing) return;
     // The clamps act on what the previous frame's step left.
-    if (store().getFloat("Fill") < 0) store().setFloat("Fill", 0);
-    if (store().getFloat("Fill") > 1) store().setFloat("Fill", 1);
+    if (store().getFloat(keys::Fill) < 0) store().setFloat(keys::Fill, 0);
+    if (store().getFloat(keys::Fill) > 1) store().setFloat(keys::Fill, 1);
     if (breakForce > kDriveMax) breakForce = kDriveMax;
     else if (breakForce < 0) breakForce = 0;
     if (!pathFollower) return;
     pathFollower->speed = breakForce / kSpeedDivisor;
-    if (!GameManager::intance) return;
-    GameManager::intance->LevelSliderFill(store().getFloat("Fill"));
+    // The gauge is the flow's; without its screen director nothing more happens.
+    if (!RunLinks::showLevelFill(store().getFloat(keys::Fill))) return;
 
     if (input().touchCount() == 0) {
         if (stepDue()) {
-            store().setFloat("Fill", store().getFloat("Fill") - kFillStep);
+            store().setFloat(keys::Fill, store().getFloat(keys::Fill) - kFillStep);
             breakForce -= kDriveDown;
             setBrakeLamps(kLampRed);
         }
@@ -57,16 +59,15 @@ void CarController::update() {
     currentSteerAngle = std::clamp(touch.deltaPosition.x, -kSteerClamp, kSteerClamp);
     if (touch.phase == engine::TouchPhase::Stationary) updateWheels();
     if (stepDue()) {
-        store().setFloat("Fill", store().getFloat("Fill") + kFillStep);
+        store().setFloat(keys::Fill, store().getFloat(keys::Fill) + kFillStep);
         breakForce += kDriveUp;
         setBrakeLamps(kLampBlack);
     }
     if (touch.phase == engine::TouchPhase::Ended) {
         currentSteerAngle = 0;
-        if (store().getInt("breakeSound") == 0) {
-            if (!SoundManager::instance) return;
-            SoundManager::instance->playSoundFX(SoundManager::instance->audio3, kBrakeVolume);
-            store().setInt("breakeSound", 1);
+        if (store().getInt(keys::breakeSound) == 0) {
+            if (!playSound(&SoundManager::audio3, kBrakeVolume)) return;
+            store().setInt(keys::breakeSound, 1);
         }
         startSequence(breakeSoundagain());
     }
@@ -84,7 +85,7 @@ bool CarController::stepDue() {
 
 void CarController::setBrakeLamps(engine::Color color) {
     // Looked up anew at every step: lamps may come and go with the truck's parts.
-    for (engine::GameObject* lamp : scene().objectsWithTag("breakeLamp"))
+    for (engine::GameObject* lamp : scene().objectsWithTag(tags::breakeLamp))
         if (auto* renderer = lamp->getComponent<engine::MeshRenderer>()) renderer->setColor(color);
 }
 
@@ -109,7 +110,7 @@ void CarController::fixedUpdate() {
 
 engine::Sequence CarController::breakeSoundagain() {
     co_await engine::seconds(kBrakeSoundLock);
-    store().setInt("breakeSound", 0);
+    store().setInt(keys::breakeSound, 0);
 }
 
 }  // namespace game

@@ -6,20 +6,16 @@
 #include "DynamicStick.h"
 #include "EasySuspension.h"
 #include "JoyStick.h"
-#include "PathFollower.h"
 #include "PlayerRotation.h"
 #include "RearWheelDrive.h"
+#include "RouteProgress.h"
 #include "StackCamera.h"
 #include "VehicleRotation.h"
 #include "WheelMovement.h"
-#include "RouteProgress.h"
 
 namespace game {
 
 void registerDrivingComponents(engine::ComponentRegistry& registry) {
-    registry.add<PathFollower>("PathFollower");
-    registry.add<PathFollower2>("PathFollower2");
-    registry.add<FollowBox>("FollowBox");
     registry.add<CarController>("CarController");
     registry.add<CameraSwitcher>("CameraSwitcher");
     registry.add<StackCamera>("StackCamera");

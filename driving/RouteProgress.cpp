@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "PathFollower.h"
+#include "core/PathFollower.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "FootStepSmoke.h"
 
-#include "driving/PathFollower.h"
+#include "core/PathFollower.h"
 
 namespace game {
 

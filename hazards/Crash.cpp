@@ -1,7 +1,8 @@
 #include "Crash.h"
 
 #include "camera/VirtualCamera.h"
-#include "driving/PathFollower.h"
+#include "core/PathFollower.h"
+#include "core/Tags.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 
@@ -35,7 +36,7 @@ void pushBody(engine::GameObject* object, glm::vec3 impulse) {
 
 void spillCargo(engine::Component& owner, PlayerController& truck, const SpillStyle& style) {
     const glm::vec3 riding = truck.pathFollower ? truck.transform().forward() * truck.pathFollower->speed : glm::vec3(0);
-    for (engine::GameObject* item : owner.scene().findGameObjectsWithTag("CargoOnTruck")) {
+    for (engine::GameObject* item : owner.scene().findGameObjectsWithTag(tags::CargoOnTruck)) {
         auto* box = item->getComponent<engine::BoxCollider>();
         auto* rb = item->getComponent<engine::Rigidbody>();
         if (!rb) rb = &item->addComponent<engine::Rigidbody>();

@@ -1,6 +1,8 @@
 #include "CrossWalk.h"
 
 #include "anim/Animator.h"
+#include "core/ProgressKeys.h"
+#include "core/Tags.h"
 #include "hazards/Human.h"
 #include "physics/Collider.h"
 
@@ -8,13 +10,13 @@ namespace game {
 
 namespace {
 constexpr std::array<float, CrossWalkBase::kSlots> kDelays{1.0f, 1.2f, 1.6f, 1.8f};
-const std::array<std::string, CrossWalkBase::kSlots> kCrossWalkKeys{"isAct01", "isAct02", "isAct03", "isAct04"};
-const std::array<std::string, CrossWalkBase::kSlots> kCrossWalk2Keys{"isAct05", "isAct06", "isAct07", "isAct08"};
+const std::array<std::string, CrossWalkBase::kSlots> kCrossWalkKeys{keys::isAct01, keys::isAct02, keys::isAct03, keys::isAct04};
+const std::array<std::string, CrossWalkBase::kSlots> kCrossWalk2Keys{keys::isAct05, keys::isAct06, keys::isAct07, keys::isAct08};
 const std::string kWalk = "isWalk";
 }  // namespace
 
 void CrossWalkCol::onTriggerEnter(engine::Collider& other) {
-    if (other.compareTag("Truck")) isAct = true;
+    if (other.compareTag(tags::Truck)) isAct = true;
 }
 
 const std::array<std::string, CrossWalkBase::kSlots>& CrossWalk::keys() const { return kCrossWalkKeys; }
@@ -63,11 +65,11 @@ engine::Sequence CrossWalkBase::pedestrianStep(int slot, float delay) {
 }
 
 void CrossWalkEnd::onTriggerEnter(engine::Collider& other) {
-    if (other.compareTag("Human")) other.gameObject().setActive(false);
+    if (other.compareTag(tags::Human)) other.gameObject().setActive(false);
 }
 
 void CrossWalkExit::onTriggerEnter(engine::Collider& other) {
-    if (!other.compareTag("Truck")) return;
+    if (!other.compareTag(tags::Truck)) return;
     for (const std::string& key : kCrossWalkKeys) store().setInt(key, 0);
     // Only a CrossWalk's pedestrians: an exit pointing elsewhere ends here (the level check names it).
     auto* crossWalk = CrossWalk ? CrossWalk->getComponent<game::CrossWalk>() : nullptr;

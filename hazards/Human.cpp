@@ -3,6 +3,7 @@
 #include "anim/Animator.h"
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
+#include "core/Tags.h"
 #include "hazards/Crash.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
@@ -30,10 +31,10 @@ void Human::update() {
 }
 
 void Human::onTriggerEnter(engine::Collider& other) {
-    if (!other.compareTag("Truck")) return;
+    if (!other.compareTag(tags::Truck)) return;
     if (!player || !hitCanEndRun(player->playerstate)) return;
     player->playerstate = PlayerController::PlayerState::Died;
-    if (SoundManager::instance) SoundManager::instance->playSoundFX(SoundManager::instance->audio4, kCrashVolume);
+    playSound(&SoundManager::audio4, kCrashVolume);
     isAction = false;
     if (auto* ragdoll = gameObject().getComponentInChildren<Ragdoll>()) ragdoll->ToggleRagdoll(true);
     if (rb) rb->setKinematic(false);
@@ -46,7 +47,7 @@ void Human::onTriggerEnter(engine::Collider& other) {
         body->addForce(up, engine::ForceMode::Impulse);
         body->addForce(right, engine::ForceMode::Impulse);
     }
-    for (engine::GameObject* pedestrian : scene().findGameObjectsWithTag("Human"))
+    for (engine::GameObject* pedestrian : scene().findGameObjectsWithTag(tags::Human))
         if (auto* animator = pedestrian->getComponentInChildren<engine::Animator>()) animator->setBool(kWalk, false);
 }
 

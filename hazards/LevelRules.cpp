@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "anim/Animator.h"
+#include "core/Tags.h"
 #include "hazards/CrossWalk.h"
 #include "hazards/Human.h"
 #include "hazards/Obstacle.h"
@@ -116,7 +117,7 @@ void checkTemplate(engine::Scene& scene, const engine::PrefabRef& prefab, size_t
     if (!copy->getComponent<EnvCar>()) report(spawner, item + " has no EnvCar on its root");
     if (!copy->getComponentInChildren<EnvCarCollider>(true)) report(spawner, item + " has no EnvCarCollider");
     bool despawnable = false;
-    for (engine::Collider* c : copy->getComponentsInChildren<engine::Collider>(true)) despawnable |= c->compareTag("Car");
+    for (engine::Collider* c : copy->getComponentsInChildren<engine::Collider>(true)) despawnable |= c->compareTag(tags::Car);
     if (!despawnable) report(spawner, item + " has no collider tagged \"Car\": the despawn trigger cannot take it");
 }
 

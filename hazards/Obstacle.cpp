@@ -2,6 +2,7 @@
 
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
+#include "core/Tags.h"
 #include "hazards/Crash.h"
 #include "hazards/Traffic.h"
 #include "hazards/Train.h"
@@ -26,10 +27,10 @@ void Obstacle::stopAndSolidify() {
 }
 
 void Obstacle::onTriggerEnter(engine::Collider& other) {
-    if (!other.compareTag("Truck")) return;
+    if (!other.compareTag(tags::Truck)) return;
     if (!player || !hitCanEndRun(player->playerstate)) return;
     player->playerstate = PlayerController::PlayerState::Died;
-    if (SoundManager::instance) SoundManager::instance->playSoundFX(SoundManager::instance->audio4, kCrashVolume);
+    playSound(&SoundManager::audio4, kCrashVolume);
     PlayerController* truck = truckOf(other, player);
     if (truck) crashLands(*this, *truck, getComponent<Train>() ? CrashCause::Train : CrashCause::Car);
     if (truck && cargoWouldSpill(*truck)) {

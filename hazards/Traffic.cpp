@@ -5,6 +5,7 @@
 #include "anim/Animator.h"
 #include "core/PlayerController.h"
 #include "core/SoundManager.h"
+#include "core/Tags.h"
 #include "physics/Collider.h"
 #include "scene/PrefabPool.h"
 
@@ -48,7 +49,7 @@ void EnvCar::update() {
 }
 
 void EnvCarCollider::onTriggerEnter(engine::Collider& other) {
-    if (other.compareTag("Truck")) isAct = true;
+    if (other.compareTag(tags::Truck)) isAct = true;
 }
 
 void EnvExcavator::start() {
@@ -111,12 +112,12 @@ void CarInstantiate3Way::update() {
 }
 
 void CarInstExit::onTriggerEnter(engine::Collider& other) {
-    if (other.compareTag("Car")) scene().destroy(other.gameObject());
+    if (other.compareTag(tags::Car)) scene().destroy(other.gameObject());
 }
 
 void CarHorn::onTriggerEnter(engine::Collider& other) {
-    if (!other.compareTag("FollowBox")) return;
-    if (SoundManager::instance) SoundManager::instance->playSoundFX(SoundManager::instance->audio2, kHornVolume);
+    if (!other.compareTag(tags::FollowBox)) return;
+    playSound(&SoundManager::audio2, kHornVolume);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "anim/Animator.h"
 #include "core/SoundManager.h"
+#include "core/Tags.h"
 #include "physics/Collider.h"
 #include "tween/Tweens.h"
 
@@ -28,12 +29,12 @@ void Train::update() {
 }
 
 void TrainAlert::onTriggerEnter(engine::Collider& other) {
-    if (!other.compareTag("FollowBox")) return;
-    if (SoundManager::instance) SoundManager::instance->playSoundFX(SoundManager::instance->audio1, kBellVolume);
+    if (!other.compareTag(tags::FollowBox)) return;
+    playSound(&SoundManager::audio1, kBellVolume);
 }
 
 void TrainPoint::onTriggerEnter(engine::Collider& other) {
-    if (!other.compareTag("Truck")) return;
+    if (!other.compareTag(tags::Truck)) return;
     auto* train = Train ? Train->getComponent<game::Train>() : nullptr;
     if (!train) return;  // the level check names a missing train
     train->isAct = true;

@@ -1,12 +1,13 @@
 #include "LaunchCounter.h"
 
+#include "core/ProgressKeys.h"
 
 namespace game {
 
 void LaunchCounter::start() {
-    if (store().getInt("isRated") != 0) return;
-    launchCount = store().getInt("TimesLaunched", 0) + 1;
-    store().setInt("TimesLaunched", launchCount);
+    if (store().getInt(keys::isRated) != 0) return;
+    launchCount = store().getInt(keys::TimesLaunched, 0) + 1;
+    store().setInt(keys::TimesLaunched, launchCount);
     spdlog::info("Review launched {} times", launchCount);
     if (launchCount == 1) RequestReviews();
 }
@@ -14,10 +15,10 @@ void LaunchCounter::start() {
 void LaunchCounter::RequestReviews() { startSequence(grantFirstLaunch()); }
 
 engine::Sequence LaunchCounter::grantFirstLaunch() {
-    store().setInt("Money", 1200);
-    store().setInt("NewTruck01", 1000);
-    store().setInt("NewTruck02", 1000);
-    store().setInt("NewTruck03", 1000);
+    store().setInt(keys::Money, 1200);
+    store().setInt(keys::NewTruck01, 1000);
+    store().setInt(keys::NewTruck02, 1000);
+    store().setInt(keys::NewTruck03, 1000);
     co_await engine::nextFrame();
 }
 

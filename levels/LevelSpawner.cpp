@@ -1,8 +1,9 @@
 #include "LevelSpawner.h"
 
 #include "cargo/CoinsManagerFinish.h"
-#include "core/GameManager.h"
 #include "core/PlayerController.h"
+#include "core/ProgressKeys.h"
+#include "core/RunLinks.h"
 #include "core/ScoreManager.h"
 #include "levels/LoadScene.h"
 
@@ -33,14 +34,14 @@ int levelTargetValue(int level) {
 }
 
 void LevelSpawner::awake() {
-    if (store().getInt("Level") == 0) store().setInt("Level", 1);
+    if (store().getInt(keys::Level) == 0) store().setInt(keys::Level, 1);
     player = scene().findObjectOfType<PlayerController>();
-    level = store().getInt("Level", 1);
+    level = store().getInt(keys::Level, 1);
 }
 
 void LevelSpawner::start() {
     // Levels beyond the table leave the stored value as it was.
-    if (const int target = levelTargetValue(level)) store().setInt("HighScore", target);
+    if (const int target = levelTargetValue(level)) store().setInt(keys::HighScore, target);
 }
 
 void LevelSpawner::CurrentLevel() { runtime().scenes().loadScene(runtime().scenes().activeSceneName()); }
@@ -61,8 +62,10 @@ void LevelSpawner::payAndCount(int times, bool tripled, float delay) {
     if (rewardTaken_ || !ScoreManager::intance) return;
     rewardTaken_ = true;
     ScoreManager::intance->inreaseMoney(ScoreManager::intance->score * times);
-    if (!coinsManagerFinish || !GameManager::intance) return;
-    const engine::Ref<engine::GameObject>& from = tripled ? GameManager::intance->Get300 : GameManager::intance->ScoreTxt;
+    if (!coinsManagerFinish) return;
+    const auto screen = RunLinks::finishScreen();
+    if (!screen) return;
+    const engine::Ref<engine::GameObject>& from = tripled ? screen->Get300 : screen->ScoreTxt;
     if (!from) return;
     const engine::Ref<LevelSpawner> self(this);
     auto pulse = [self] {

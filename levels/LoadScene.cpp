@@ -1,20 +1,21 @@
 #include "LoadScene.h"
 
+#include "core/ProgressKeys.h"
 
 namespace game {
 
 void LoadScene::makeSingleton() { engine::makeSingleton(*this, intance); }
 
 void LoadScene::LoadNextScene() {
-    store().setInt("Level", store().getInt("Level") + 1);
-    startSequence(LoadNewScene(store().getInt("Level")));
+    store().setInt(keys::Level, store().getInt(keys::Level) + 1);
+    startSequence(LoadNewScene(store().getInt(keys::Level)));
 }
 
-void LoadScene::LoadScn() { startSequence(LoadNewScene(store().getInt("Level"))); }
+void LoadScene::LoadScn() { startSequence(LoadNewScene(store().getInt(keys::Level))); }
 
 void LoadScene::LoadMainScn() { startSequence(LoadNewScene(3)); }
 
-void LoadScene::SaveScene() { store().setInt("ActiveScene", runtime().scenes().activeSceneBuildIndex()); }
+void LoadScene::SaveScene() { store().setInt(keys::ActiveScene, runtime().scenes().activeSceneBuildIndex()); }
 
 engine::Sequence LoadScene::LoadNewScene(int sceneBuildIndex) {
     auto load = runtime().scenes().loadSceneAsync(sceneBuildIndex);

@@ -1,5 +1,7 @@
 #include "MoneyLabel.h"
 
+#include "core/ProgressKeys.h"
+
 namespace game {
 
 void MoneyLabel::start() {
@@ -8,7 +10,7 @@ void MoneyLabel::start() {
 
 void MoneyLabel::update() {
     if (!text) return;
-    const int money = store().getInt("Money");
+    const int money = store().getInt(keys::Money);
     if (showing_ && money == shown_) return;
     text->setText(fmt::format("${}", money));
     shown_ = money;

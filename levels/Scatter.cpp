@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Tags.h"
 #include "hazards/Train.h"
 #include "physics/Collider.h"
 #include "random/Random.h"
@@ -68,7 +69,7 @@ Land survey(engine::Scene& scene, const engine::GameObject& own) {
     for (TrainPoint* rail : scene.findObjectsOfType<TrainPoint>())
         land.rails.push_back({rail->transform().position(), rail->transform().rotation() * glm::vec3(1, 0, 0)});
     for (engine::GameObject* o : scene.rootObjects()) {
-        if (o == &own || o->tag() == "Ground" || o->getComponent<engine::RoadStrip>()) continue;
+        if (o == &own || o->compareTag(tags::Ground) || o->getComponent<engine::RoadStrip>()) continue;
         addFeature(*o, land.features);
     }
     return land;

@@ -1,15 +1,16 @@
 #include "TaptoStart.h"
 
+#include "core/ProgressKeys.h"
 
 namespace game {
 
 void TaptoStart::awake() {
-    level = store().getInt("Level");
-    if (store().getInt("Level") <= 0) store().setInt("Level", 1);
+    level = store().getInt(keys::Level);
+    if (store().getInt(keys::Level) <= 0) store().setInt(keys::Level, 1);
 }
 
 void TaptoStart::TapStart() {
-    level = store().getInt("Level");
+    level = store().getInt(keys::Level);
     runtime().scenes().loadScene(level);
 }
 

@@ -2,8 +2,8 @@
 // follow the run, and the world gets the trigger volumes and the route.
 #include <gtest/gtest.h>
 
+#include "core/PathFollower.h"
 #include "DebugOverlay.h"
-#include "driving/PathFollower.h"
 #include "physics/Collider.h"
 #include "scene/Scene.h"
 #include "support/GameUnderTest.h"

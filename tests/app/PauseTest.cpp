@@ -6,9 +6,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/PauseMenu.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
-#include "driving/PathFollower.h"
+#include "flow/PauseMenu.h"
 #include "scene/Scene.h"
 #include "support/GameUnderTest.h"
 #include "support/RunGame.h"

@@ -1,9 +1,10 @@
 // Record and replay: a session played in the window, with its real frame
 // times, runs again headless (and in the window) to the same report; a bad
-// recording gives one clear line.
+// recording, or any other bad file, gives one clear line in either mode.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -103,4 +104,52 @@ TEST(RecordReplay, ABadRecordingNamesTheFileAndLine) {
     EXPECT_EQ(r.frames[0].screen, glm::vec2(360, 640));
     ASSERT_EQ(r.frames[0].events.size(), 1u);
     EXPECT_EQ(r.frames[0].events[0].pointer.position, glm::vec2(2, -4));
+}
+
+TEST(RecordReplay, ABadFileGivesTheSameLineHeadlessAndInTheWindow) {
+    testing_support::TempAssets files("bad-files");
+    const std::string dir = files.root().string();
+    files.write("bad.rec", "0.5 down 10 10\n");
+    files.write("taps.txt", "0.5 down 10 10\nsoon up 10 10\n");
+    const struct {
+        const char* what;
+        std::string args;
+        std::string expected;
+    } cases[] = {
+        {"a bad recording", "--replay '" + dir + "/bad.rec'", "bad.rec:1: not a recording"},
+        {"a recording that cannot be written", "--scene 0 --record '" + dir + "/no/such/folder/s.rec'", "cannot write the recording to"},
+        {"a bad touch script", "--scene 0 --input '" + dir + "/taps.txt'", "taps.txt:2: the time is not a number"},
+        {"a scene the build lacks", "--scene 42", "no scene at index 42"},
+        {"a report that cannot be written", "--scene 0 --report '" + dir + "/no/such/folder/r.json'", "cannot write the report to"},
+    };
+    // The error is the line the game writes under its own name; the window's log may add others.
+    const auto errorLine = [](const std::string& output) {
+        const size_t at = output.find("truckgame: ");
+        return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+    };
+    const auto read = [&files](const std::string& name) {
+        std::ifstream in(files.root() / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string data = " --data-dir '" + dir + "/data'";
+    // The window runs share one display, each with its output and exit code in files of its own;
+    // a screenshot ends a run by itself should the error not come.
+    std::string script;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string out = dir + "/window" + std::to_string(i);
+        script += "'" TRUCKGAME_BINARY "' --window-size 360x640 --screenshot '" + dir + "/shot.png' --at 0.1 " + cases[i].args + data +
+                  " > '" + out + ".txt' 2>&1; echo $? > '" + out + ".code'\n";
+    }
+    files.write("window.sh", script);
+    const auto display = runCommand(kDisplay + " sh '" + dir + "/window.sh'");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const auto headless = runGame("--headless --frames 5 " + c.args + data);
+        const std::string window = read("window" + std::to_string(i) + ".txt");
+        EXPECT_EQ(headless.exitCode, 1) << headless.output;
+        EXPECT_EQ(read("window" + std::to_string(i) + ".code"), "1\n") << window << display.output;
+        EXPECT_NE(errorLine(headless.output).find(c.expected), std::string::npos) << headless.output;
+        EXPECT_EQ(errorLine(window), errorLine(headless.output)) << window;
+    }
 }

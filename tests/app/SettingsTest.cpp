@@ -7,15 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Autopilot.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
-#include "driving/PathFollower.h"
 #include "scene/Scene.h"
 #include "support/GameUnderTest.h"
-#include "Autopilot.h"
 #include "support/RunGame.h"
 #include "ui/Button.h"
-#include "ui/Graphic.h"
 #include "ui/EventSystem.h"
+#include "ui/Graphic.h"
 
 using testing_support::GameUnderTest;
 using testing_support::TempAssets;

@@ -126,6 +126,22 @@ TEST_F(RunState, TheStoppingStatesHaltTheTruckAndItsMusic) {
     EXPECT_EQ(object("Truck").transform().position(), at) << "the truck's own tweens are stopped";
 }
 
+// The music belongs to the screen director above the truck: once the
+// director is gone the truck neither plays it nor halts, as in a level without one.
+TEST_F(RunState, WithoutTheScreenDirectorTheTruckNeitherPlaysMusicNorHalts) {
+    openLevel(1);
+    scene().destroy(flow());
+    frames(1);
+    player().playerstate = State::Playing;
+    frames(1);
+    EXPECT_FALSE(object("Music").activeSelf());
+    engine::tweens(player()).move(object("Truck").transform(), {0, 0.5f, 50}, 10);
+    player().playerstate = State::Died;
+    const float z = object("Truck").transform().position().z;
+    frames(30);
+    EXPECT_GT(object("Truck").transform().position().z, z) << "its tweens go on";
+}
+
 TEST_F(RunState, ThePhysicsStepClampsTheForwardVelocityWhileDriving) {
     const std::pair<float, float> table[] = {{30, 25}, {25, 25}, {10, 10}, {3, 3}, {1, 3}};
     for (const auto& [before, after] : table) {

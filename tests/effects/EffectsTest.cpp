@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "driving/PathFollower.h"
+#include "core/PathFollower.h"
 #include "effects/ColorLerp.h"
 #include "effects/FootPrint.h"
 #include "effects/FootStepSmoke.h"

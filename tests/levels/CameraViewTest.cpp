@@ -12,7 +12,7 @@
 #include "cargo/UnLoadingArea.h"
 #include "core/PlayerController.h"
 #include "core/SceneValues.h"
-#include "driving/PathFollower.h"
+#include "core/PathFollower.h"
 #include "hazards/FinishCol.h"
 #include "render/DrawList.h"
 #include "scene/Prefab.h"

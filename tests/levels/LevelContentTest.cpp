@@ -8,18 +8,18 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "GameSetup.h"
-#include "Options.h"
 #include "cargo/CargoLevelCheck.h"
 #include "cargo/CargoPoint.h"
 #include "cargo/LoadingArea.h"
 #include "cargo/StoreExit.h"
 #include "cargo/UnLoadingArea.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
 #include "core/SceneValues.h"
-#include "driving/PathFollower.h"
+#include "GameSetup.h"
 #include "hazards/FinishCol.h"
 #include "hazards/LevelRules.h"
+#include "Options.h"
 #include "scene/Scene.h"
 #include "support/RunGame.h"
 #include "ui/Button.h"

@@ -15,16 +15,17 @@
 #include "cargo/CargoComponents.h"
 #include "cargo/CoinsManagerFinish.h"
 #include "core/CoreComponents.h"
-#include "core/GameManager.h"
+#include "core/PathFollower.h"
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
 #include "core/SoundManager.h"
 #include "driving/CarController.h"
 #include "driving/DrivingComponents.h"
-#include "driving/PathFollower.h"
+#include "flow/FlowComponents.h"
+#include "flow/GameManager.h"
 #include "hazards/HazardsComponents.h"
-#include "levels/LevelSpawner.h"
 #include "levels/LevelsComponents.h"
+#include "levels/LevelSpawner.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
 #include "physics/Collider.h"
@@ -62,6 +63,7 @@ inline void registerGame(engine::ComponentRegistry& r) {
     game::registerHazardsComponents(r);
     game::registerLevelsComponents(r);
     game::registerCargoComponents(r);
+    game::registerFlowComponents(r);
 }
 
 // Screen points (pixels, origin bottom-left) of the fixture's start screen.

@@ -1,6 +1,6 @@
 #include "SoundStateView.h"
 
-#include "SoundManager.h"
+#include "core/SoundManager.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 // What marks the moments of a run without changing it: the radar's flash and
 // the caught speed on the game-over card, the "+$" popups, the sound buttons'
 // state and the confetti at the finish line.
-#include "core/FinishCelebration.h"
 #include "core/MoneyPopup.h"
-#include "core/RadarFlash.h"
 #include "core/SceneValues.h"
-#include "core/SoundStateView.h"
+#include "flow/FinishCelebration.h"
+#include "flow/RadarFlash.h"
+#include "flow/SoundStateView.h"
 #include "support/LevelFixture.h"
 
 using namespace testing_support;

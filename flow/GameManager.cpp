@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/PlayerController.h"
+#include "core/ProgressKeys.h"
+#include "core/RunLinks.h"
 #include "core/SoundManager.h"
 #include "driving/CameraSwitcher.h"
 #include "levels/LevelSpawner.h"
@@ -46,11 +48,24 @@ void GameManager::fields(engine::FieldList<GameManager>& f) {
     f.action("settingShow", &G::settingShow).action("addPower", &G::addPower);
 }
 
+void GameManager::installRunLinks() {
+    RunLinks::music = []() -> engine::GameObject* { return intance ? intance->backSong.get() : nullptr; };
+    RunLinks::showLevelFill = [](float fill) {
+        if (!intance) return false;
+        intance->LevelSliderFill(fill);
+        return true;
+    };
+    RunLinks::finishScreen = []() -> std::optional<FinishScreenRefs> {
+        if (!intance) return std::nullopt;
+        return FinishScreenRefs{intance->Get300, intance->ScoreTxt};
+    };
+}
+
 void GameManager::awake() {
     // A second manager still brings up the SDK and the switch before its object goes.
     engine::makeSingleton(*this, intance);
     engine::analytics().initialize();
-    if (store().getInt("VaccineCount") <= 0) store().setInt("VaccineCount", 1);
+    if (store().getInt(keys::VaccineCount) <= 0) store().setInt(keys::VaccineCount, 1);
 }
 
 void GameManager::start() {
@@ -66,19 +81,19 @@ void GameManager::start() {
     }
     auto* label = textOn(LvlTxt);
     if (!label) return;
-    label->setText(std::to_string(store().getInt("Level")));
+    label->setText(std::to_string(store().getInt(keys::Level)));
 }
 
 void GameManager::update() {
     if (!player) return;
-    if (store().getInt("VaccineCount") > 0) {
+    if (store().getInt(keys::VaccineCount) > 0) {
         auto* counter = textOn(CountUI);
         if (!counter) return;
         counter->setText(std::to_string(player->cargoCount));
     }
-    LevelSliderFill(store().getFloat("Power") / kPowerFull);
-    if (store().getFloat("Power") > kPowerFull) {
-        store().setFloat("Power", kPowerFull);
+    LevelSliderFill(store().getFloat(keys::Power) / kPowerFull);
+    if (store().getFloat(keys::Power) > kPowerFull) {
+        store().setFloat(keys::Power, kPowerFull);
         if (!GetPower2000) return;
         GetPower2000->setActive(false);
     }
@@ -128,7 +143,7 @@ void GameManager::settingShow() {
     if (allBTN) allBTN->setActive(buttonSettingBo);
 }
 
-void GameManager::addPower() { store().setFloat("Power", store().getFloat("Power") + kPowerStep); }
+void GameManager::addPower() { store().setFloat(keys::Power, store().getFloat(keys::Power) + kPowerStep); }
 
 engine::Text* GameManager::textOn(const engine::Ref<engine::GameObject>& holder) {
     return holder ? holder->getComponent<engine::Text>() : nullptr;
@@ -146,10 +161,10 @@ engine::Sequence GameManager::waitFinishUI() {
     if (!finishUI) co_return;
     finishUI->setActive(true);
     const std::pair<engine::Ref<engine::GameObject>, std::string> texts[] = {
-        {TotalTxt, std::to_string(store().getInt("TotalScore"))},
-        {ScoreTxt, std::to_string(store().getInt("FinishScore"))},
-        {LevelTxt, fmt::format("Level {}", store().getInt("Level"))},
-        {Multiply3xTxt, std::to_string(store().getInt("FinishScore3X"))},
+        {TotalTxt, std::to_string(store().getInt(keys::TotalScore))},
+        {ScoreTxt, std::to_string(store().getInt(keys::FinishScore))},
+        {LevelTxt, fmt::format("Level {}", store().getInt(keys::Level))},
+        {Multiply3xTxt, std::to_string(store().getInt(keys::FinishScore3X))},
     };
     for (const auto& [holder, text] : texts) {
         auto* t = textOn(holder);

@@ -73,6 +73,8 @@ public:
     void addPower();
 
     static void fields(engine::FieldList<GameManager>& f);
+    // Answers the lower layers' questions (core/RunLinks.h) through the current manager.
+    static void installRunLinks();
 
 private:
     // True when the first touch is over interface that is not marked IgnoreGameUI.

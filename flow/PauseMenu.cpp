@@ -1,6 +1,6 @@
 #include "PauseMenu.h"
 
-#include "core/SettingsPanel.h"
+#include "flow/SettingsPanel.h"
 #include "levels/LevelSpawner.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "FinishCelebration.h"
 
-#include "PlayerController.h"
+#include "core/PlayerController.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "PlayerController.h"
-#include "SceneValues.h"
+#include "core/PlayerController.h"
+#include "core/SceneValues.h"
 #include "tween/Tweens.h"
 
 namespace game {

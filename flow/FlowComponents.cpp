@@ -1,0 +1,25 @@
+#include "FlowComponents.h"
+
+#include "flow/FinishCelebration.h"
+#include "flow/GameManager.h"
+#include "flow/PauseMenu.h"
+#include "flow/RadarFlash.h"
+#include "flow/SaveNotice.h"
+#include "flow/SettingsPanel.h"
+#include "flow/SoundStateView.h"
+
+namespace game {
+
+void registerFlowComponents(engine::ComponentRegistry& registry) {
+    GameManager::installRunLinks();
+    registry.add<GameManager>("GameManager");
+    registry.add<PauseMenu>("PauseMenu");
+    registry.add<SettingsPanel>("SettingsPanel");
+    registry.add<SaveNotice>("SaveNotice");
+    registry.add<RadarFlash>("RadarFlash");
+    registry.add<CaughtSpeedText>("CaughtSpeedText");
+    registry.add<SoundStateView>("SoundStateView");
+    registry.add<FinishCelebration>("FinishCelebration");
+}
+
+}  // namespace game
