@@ -1,5 +1,6 @@
 #include "FlowComponents.h"
 
+#include "flow/EndCauseText.h"
 #include "flow/FinishCelebration.h"
 #include "flow/GameManager.h"
 #include "flow/PauseMenu.h"
@@ -17,7 +18,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
     registry.add<SettingsPanel>("SettingsPanel");
     registry.add<SaveNotice>("SaveNotice");
     registry.add<RadarFlash>("RadarFlash");
-    registry.add<CaughtSpeedText>("CaughtSpeedText");
+    registry.add<EndCauseText>("EndCauseText");
     registry.add<SoundStateView>("SoundStateView");
     registry.add<FinishCelebration>("FinishCelebration");
 }
