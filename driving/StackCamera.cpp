@@ -35,12 +35,17 @@ void StackCamera::update() {
 void StackCamera::frame() {
     if (!vcam_) return;
     vcam_->followOffset = glm::mix(emptyFollowOffset_, fullFollowOffset, shown_);
-    // The view's look-at offset is in the world's axes: turn the truck's with it.
-    glm::vec3 look = glm::mix(emptyLookAt_, fullLookAt, shown_);
-    look.x *= ahead_;
-    look.z *= ahead_;
+    // The view's look-at offset is in the world's axes, from the truck.
+    const glm::vec3 look = glm::mix(emptyLookAt_, fullLookAt, shown_);
+    const float ahead = look.z * ahead_;
     const engine::Transform* truck = vcam_->lookAt.get();
-    vcam_->lookAtOffset = truck ? truck->rotation() * look : look;
+    if (truck && route && route->pathSource) {
+        const glm::vec3 onRoad = route->pathSource->pointAtDistance(route->distance() + ahead, engine::EndOfPath::Stop);
+        vcam_->lookAtOffset = onRoad - truck->position() + glm::vec3(0, look.y, 0);
+        return;
+    }
+    const glm::vec3 local{look.x * ahead_, look.y, ahead};
+    vcam_->lookAtOffset = truck ? truck->rotation() * local : local;
 }
 
 }  // namespace game

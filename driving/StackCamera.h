@@ -3,11 +3,13 @@
 // carries: as the stack on the cargo mount grows, the camera rises and pulls
 // back, and looks further ahead, so the road, its signs and its radars show
 // over the stack. The change eases in, so a loading stack lifts the view
-// smoothly. Once another view goes live (the end of a run), the look ahead
+// smoothly. The point looked at lies on the road ahead of the truck, so the
+// view turns into bends before the truck does. Once another view goes live (the end of a run), the look ahead
 // eases back onto the truck, so the blend keeps the truck in the picture.
 #include <glm/glm.hpp>
 
 #include "camera/VirtualCamera.h"
+#include "core/PathFollower.h"
 #include "engine.h"
 
 namespace game {
@@ -16,13 +18,14 @@ namespace game {
 class StackCamera : public engine::Component {
 public:
     engine::Ref<engine::Transform> stack;     // the truck's cargo mount; its first child is the bed, not a piece
+    engine::Ref<PathFollower> route;          // the truck's follower; none: the look ahead is along the truck
     int fullLoad = 96;                         // pieces of a full stack
     glm::vec3 fullFollowOffset{0, 20, -20};    // in the truck's axes, with a full stack
-    glm::vec3 fullLookAt{0, 8, 10};            // the point looked at, in the truck's axes, with a full stack
+    glm::vec3 fullLookAt{0, 8, 10};            // the point looked at with a full stack: its height, and z units ahead along the road
     float settleSeconds = 0.6f;                // most of a change of load shows within this
 
     static void fields(engine::FieldList<StackCamera>& f) {
-        f("stack", &StackCamera::stack)("fullLoad", &StackCamera::fullLoad)(
+        f("stack", &StackCamera::stack)("route", &StackCamera::route)("fullLoad", &StackCamera::fullLoad)(
             "fullFollowOffset", &StackCamera::fullFollowOffset)("fullLookAt", &StackCamera::fullLookAt)(
             "settleSeconds", &StackCamera::settleSeconds);
     }
