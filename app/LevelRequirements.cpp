@@ -11,6 +11,7 @@
 #include "hazards/FinishCol.h"
 #include "levels/LevelSpawner.h"
 #include "levels/LoadScene.h"
+#include "levels/NextLevelReaction.h"
 #include "physics/CharacterController.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
@@ -62,6 +63,7 @@ std::vector<std::string> levelRequirementErrors(engine::Scene& scene) {
         const auto* follower = truck.getComponent<game::PathFollower>();
         if (!follower || !follower->pathSource) errors.push_back("the truck needs a PathFollower on a route");
         if (!truck.getComponent<game::CarController>()) errors.push_back("the truck needs a CarController");
+        if (!truck.getComponent<game::NextLevelReaction>()) errors.push_back("the truck needs a NextLevelReaction");
         if (!truck.getComponent<engine::Rigidbody>()) errors.push_back("the truck needs a Rigidbody");
         if (!truck.getComponentInChildren<engine::CharacterController>()) errors.push_back("the truck needs a CharacterController");
         bool tagged = false;

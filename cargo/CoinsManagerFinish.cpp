@@ -1,7 +1,6 @@
 #include "CoinsManagerFinish.h"
 
 #include "core/ProgressKeys.h"
-#include "core/RunLinks.h"
 #include "core/SoundManager.h"
 
 namespace game {
@@ -13,15 +12,11 @@ void CoinsManagerFinish::start() {
 // `_intial` is the position of the element the caller hides; the coin keeps
 // its template's own place on this object.
 void CoinsManagerFinish::StartCoinMove(glm::vec3, std::function<void()> onComplete) {
-    const auto screen = RunLinks::finishScreen();
-    if (!screen) return;
-    startCount(CoinPrefab, screen->Get300, kPlain, std::move(onComplete));
+    startCount(CoinPrefab, Get300, kPlain, std::move(onComplete));
 }
 
 void CoinsManagerFinish::StartCoinMoveRewarded(glm::vec3, std::function<void()> onComplete) {
-    const auto screen = RunLinks::finishScreen();
-    if (!screen) return;
-    startCount(CoinPrefab2, screen->ScoreTxt, kTripled, std::move(onComplete));
+    startCount(CoinPrefab2, ScoreTxt, kTripled, std::move(onComplete));
 }
 
 void CoinsManagerFinish::startCount(const engine::PrefabRef& coinTemplate, const engine::Ref<engine::GameObject>& hide,

@@ -20,17 +20,21 @@ public:
     engine::PrefabRef CoinPrefab;   // animator bool "isCoinUI"
     engine::PrefabRef CoinPrefab2;  // animator bool "isCoinUI2"
     engine::Ref<engine::Camera> cam;
+    engine::Ref<engine::GameObject> Get300;    // the finish screen's tripled-reward button, hidden by the plain count
+    engine::Ref<engine::GameObject> ScoreTxt;  // the plain score's text, hidden by the tripled count
 
     void start() override;
 
     // Counts "FinishScore" in steps of 50; `onComplete` runs when it ends.
+    // Without the element to hide nothing happens.
     void StartCoinMove(glm::vec3 _intial, std::function<void()> onComplete);
     // Counts "FinishScore3X" in steps of 100.
     void StartCoinMoveRewarded(glm::vec3 _intial, std::function<void()> onComplete);
 
     static void fields(engine::FieldList<CoinsManagerFinish>& f) {
         using C = CoinsManagerFinish;
-        f("speed", &C::speed)("target", &C::target)("CoinPrefab", &C::CoinPrefab)("CoinPrefab2", &C::CoinPrefab2)("cam", &C::cam);
+        f("speed", &C::speed)("target", &C::target)("CoinPrefab", &C::CoinPrefab)("CoinPrefab2", &C::CoinPrefab2)("cam", &C::cam)(
+            "Get300", &C::Get300)("ScoreTxt", &C::ScoreTxt);
     }
 
 private:

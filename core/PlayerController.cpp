@@ -108,8 +108,7 @@ void PlayerController::update() {
             break;
         case State::Playing:
             // The flow's music plays while the truck drives; no music, no marks either.
-            if (!RunLinks::music()) return;
-            RunLinks::music()->setActive(true);
+            if (!RunLinks::playMusic(true)) return;
             layFootprint();
             break;
         case State::PreFinish: steerRunOut(); break;
@@ -151,10 +150,9 @@ void PlayerController::steerRunOut() {
     }
 }
 
+// Without the flow's music to stop the truck does not halt either.
 void PlayerController::halt() {
-    engine::GameObject* music = RunLinks::music();
-    if (!music) return;
-    music->setActive(false);
+    if (!RunLinks::playMusic(false)) return;
     if (!rb) return;
     rb->setVelocity(glm::vec3(0));
     if (!pathFollower) return;
@@ -174,7 +172,9 @@ void PlayerController::stopOwnTweens() {
 void PlayerController::onDestroy() { stopOwnTweens(); }
 
 // The truck's reactions to what it meets, tested in this order; a reaction
-// that answers false ends the tests for this contact.
+// that answers false ends the tests for this contact. Meeting another truck
+// ("Truck") loads the next level: that reaction is the level loader's own
+// component beside this one (levels/NextLevelReaction.h).
 const PlayerController::TriggerReaction PlayerController::kTriggerReactions[] = {
     {tags::FinishAreaEnter, &PlayerController::enterFinishArea},
     {tags::Ground, &PlayerController::touchGround},
@@ -182,7 +182,6 @@ const PlayerController::TriggerReaction PlayerController::kTriggerReactions[] = 
     {tags::RadarStart, &PlayerController::passRadar},
     {tags::brickWallCol, &PlayerController::hitBrickWall},
     {tags::SellWall, &PlayerController::sellCargo},
-    {tags::Truck, &PlayerController::reachNextLevel},
 };
 
 void PlayerController::onTriggerEnter(engine::Collider& other) {
@@ -238,12 +237,6 @@ bool PlayerController::sellCargo(engine::GameObject& wallObject) {
     if (wall->Value * cargoCount > 0) showMoneyPopup(scene(), wallObject.transform().position(), wall->Value * cargoCount);
     for (engine::GameObject* cargo : scene().findGameObjectsWithTag(tags::Cargo)) scene().destroy(*cargo);
     cargoCount = 0;
-    return true;
-}
-
-// The next level is the level loader's to load (it installs the step).
-bool PlayerController::reachNextLevel(engine::GameObject&) {
-    RunLinks::loadNextLevel();
     return true;
 }
 

@@ -76,7 +76,6 @@ private:
     bool passRadar(engine::GameObject& radarObject);
     bool hitBrickWall(engine::GameObject& met);
     bool sellCargo(engine::GameObject& wallObject);
-    bool reachNextLevel(engine::GameObject& met);
 
     void layFootprint();
     void steerRunOut();

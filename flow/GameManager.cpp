@@ -49,15 +49,15 @@ void GameManager::fields(engine::FieldList<GameManager>& f) {
 }
 
 void GameManager::installRunLinks() {
-    RunLinks::music = []() -> engine::GameObject* { return intance ? intance->backSong.get() : nullptr; };
+    RunLinks::playMusic = [](bool on) {
+        if (!intance || !intance->backSong) return false;
+        intance->backSong->setActive(on);
+        return true;
+    };
     RunLinks::showLevelFill = [](float fill) {
         if (!intance) return false;
         intance->LevelSliderFill(fill);
         return true;
-    };
-    RunLinks::finishScreen = []() -> std::optional<FinishScreenRefs> {
-        if (!intance) return std::nullopt;
-        return FinishScreenRefs{intance->Get300, intance->ScoreTxt};
     };
 }
 

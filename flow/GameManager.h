@@ -27,7 +27,6 @@ public:
     engine::Ref<engine::GameObject> finishUI;
     engine::Ref<engine::GameObject> finalUI;
     engine::Ref<engine::GameObject> GetPower2000;
-    engine::Ref<engine::GameObject> Get300;
     engine::Ref<engine::GameObject> TotalTxt;
     engine::Ref<engine::GameObject> LevelTxt;
     engine::Ref<engine::GameObject> ScoreTxt;
@@ -37,6 +36,8 @@ public:
     engine::Ref<engine::GameObject> CountUI;
 
     // Scene values that no behaviour reads; kept so level files may carry them.
+    // (The finish screen's count-down and the spawner hold their own Get300.)
+    engine::Ref<engine::GameObject> Get300;
     engine::Ref<engine::Animator> CharacterAnim;
     engine::Ref<engine::GameObject> FinishCharacter;
     engine::Ref<engine::GameObject> levelSlider;
@@ -73,7 +74,7 @@ public:
     void addPower();
 
     static void fields(engine::FieldList<GameManager>& f);
-    // Answers the lower layers' questions (core/RunLinks.h) through the current manager.
+    // Answers the truck's requests (core/RunLinks.h) through the current manager.
     static void installRunLinks();
 
 private:

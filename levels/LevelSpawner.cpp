@@ -3,14 +3,14 @@
 #include "cargo/CoinsManagerFinish.h"
 #include "core/PlayerController.h"
 #include "core/ProgressKeys.h"
-#include "core/RunLinks.h"
 #include "core/ScoreManager.h"
 #include "levels/LoadScene.h"
 
 namespace game {
 
 void LevelSpawner::fields(engine::FieldList<LevelSpawner>& f) {
-    f("level", &LevelSpawner::level)("player", &LevelSpawner::player)("coinsManagerFinish", &LevelSpawner::coinsManagerFinish);
+    f("level", &LevelSpawner::level)("player", &LevelSpawner::player)("coinsManagerFinish", &LevelSpawner::coinsManagerFinish)(
+        "Get300", &LevelSpawner::Get300)("ScoreTxt", &LevelSpawner::ScoreTxt);
     f.action("CurrentLevel", &LevelSpawner::CurrentLevel)
         .action("CurrentFirstLevel", &LevelSpawner::CurrentFirstLevel)
         .action("ResetLevel", &LevelSpawner::ResetLevel)
@@ -63,9 +63,7 @@ void LevelSpawner::payAndCount(int times, bool tripled, float delay) {
     rewardTaken_ = true;
     ScoreManager::intance->inreaseMoney(ScoreManager::intance->score * times);
     if (!coinsManagerFinish) return;
-    const auto screen = RunLinks::finishScreen();
-    if (!screen) return;
-    const engine::Ref<engine::GameObject>& from = tripled ? screen->Get300 : screen->ScoreTxt;
+    const engine::Ref<engine::GameObject>& from = tripled ? Get300 : ScoreTxt;
     if (!from) return;
     const engine::Ref<LevelSpawner> self(this);
     auto pulse = [self] {

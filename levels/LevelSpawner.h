@@ -18,6 +18,8 @@ public:
     int level = 1;
     engine::Ref<PlayerController> player;
     engine::Ref<CoinsManagerFinish> coinsManagerFinish;
+    engine::Ref<engine::GameObject> Get300;    // the finish screen's tripled-reward button
+    engine::Ref<engine::GameObject> ScoreTxt;  // the plain score's text
 
     void awake() override;
     void start() override;
@@ -28,7 +30,8 @@ public:
     // Deletes every key, then loads build index 1 at once.
     void ResetLevel();
     // Pays the score, counts it into the total, and loads the next level 3 s
-    // later. Once either continue action has paid, both do nothing more.
+    // later. Once either continue action has paid, both do nothing more;
+    // without the count-down or the finish screen's element it only pays.
     void NextLevel();
     // Pays three times the score, counts it, and loads the next level 4 s later.
     void RewardNextLevel();

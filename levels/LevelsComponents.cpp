@@ -1,12 +1,12 @@
 #include "LevelsComponents.h"
 
-#include "core/RunLinks.h"
 #include "GameOrganizer.h"
 #include "LaunchCounter.h"
 #include "LevelSpawner.h"
 #include "LoadScene.h"
 #include "MainSceneManager.h"
 #include "MoneyLabel.h"
+#include "NextLevelReaction.h"
 #include "Scatter.h"
 #include "SceneDoor.h"
 #include "StartingPrice.h"
@@ -15,10 +15,6 @@
 namespace game {
 
 void registerLevelsComponents(engine::ComponentRegistry& registry) {
-    // The truck meets the next level's trigger in the core; loading is ours.
-    RunLinks::loadNextLevel = [] {
-        if (LoadScene::intance) LoadScene::intance->LoadNextScene();
-    };
     registry.add<LoadScene>("LoadScene");
     registry.add<MainSceneManager>("MainSceneManager");
     registry.add<LaunchCounter>("LaunchCounter");
@@ -26,6 +22,7 @@ void registerLevelsComponents(engine::ComponentRegistry& registry) {
     registry.add<LevelSpawner>("LevelSpawner");
     registry.add<GameOrganizer>("GameOrganizer");
     registry.add<SceneDoor>("SceneDoor");
+    registry.add<NextLevelReaction>("NextLevelReaction");
     registry.add<MoneyLabel>("MoneyLabel");
     registry.add<Scatter>("Scatter");
     registry.add<StartingPrice>("StartingPrice");

@@ -84,6 +84,42 @@ TEST_F(Progression, TheTripledRewardPaysThreeTimesAndLoadsFourSecondsLater) {
     EXPECT_EQ(runtime().scenes().activeSceneBuildIndex(), 7);
 }
 
+// The spawner and the count-down each hold the finish screen's elements; one
+// that lacks its element does nothing, and the other goes on as it would.
+TEST_F(Progression, AContinueActionWhoseScreenElementIsMissingPaysButCountsNothing) {
+    const struct {
+        const char* what;
+        const char* action;
+        bool onSpawner;  // else on the count-down
+        bool tripledButton;  // else the score text
+        int paid;
+        bool loads;
+    } table[] = {
+        {"the spawner lacks the score text", "NextLevel", true, false, 130, false},
+        {"the count-down lacks the tripled button", "NextLevel", false, true, 130, true},
+        {"the spawner lacks the tripled button", "RewardNextLevel", true, true, 390, false},
+        {"the count-down lacks the score text", "RewardNextLevel", false, false, 390, true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        store().setInt("Money", 1000);
+        store().setInt("TotalScore", 0);
+        finishLevel(4, 130);
+        run(1.6);
+        auto& coins = on<game::CoinsManagerFinish>("Canvas/Coins");
+        engine::Ref<engine::GameObject>& missing = row.onSpawner ? (row.tripledButton ? spawner().Get300 : spawner().ScoreTxt)
+                                                                 : (row.tripledButton ? coins.Get300 : coins.ScoreTxt);
+        missing = nullptr;
+        press(row.action);
+        EXPECT_EQ(store().getInt("Money"), 1000 + row.paid);
+        EXPECT_TRUE(shown("Canvas/Finish/Get300"));
+        EXPECT_TRUE(shown("Canvas/Finish/Earned"));
+        run(4.3);
+        EXPECT_EQ(store().getInt("TotalScore"), 0) << "nothing counted";
+        EXPECT_EQ(runtime().scenes().activeSceneBuildIndex(), row.loads ? 5 : 4);
+    }
+}
+
 TEST_F(Progression, TheLastLevelEndsInTheFinalScreenAndATouchReplaysIt) {
     finishLevel(19, 50);
     EXPECT_EQ(player().playerstate, State::Final);

@@ -1,7 +1,7 @@
 #pragma once
 // A level scene as the game's files describe one: the truck with its
-// controller, follower and throttle; the flow, score, sound, loader, camera
-// switcher and level spawner; a canvas with the start, play, game-over,
+// controller, next-level reaction, follower and throttle; the flow, score,
+// sound, loader, camera switcher and level spawner; a canvas with the start, play, game-over,
 // finish and final screens. Build indices 1 … 19 all hold this level, so
 // restarts and next-level loads find a scene. Sounds are recorded.
 #include <gtest/gtest.h>
@@ -79,6 +79,7 @@ inline const char* kLevelScene = R"({"objects": [
      {"type": "BoxCollider", "size": [2, 1, 4]},
      {"type": "PlayerController", "mValue": "/Canvas/Speed", "LeftPrefab": "Footprint", "RightPrefab": "Footprint",
       "CargoPoint": "/Truck/Mount"},
+     {"type": "NextLevelReaction"},
      {"type": "PathFollower"},
      {"type": "CarController", "frontLeftWheelCollider": "/Truck/WheelFL", "frontRightWheelCollider": "/Truck/WheelFR",
       "rearLeftWheelCollider": "/Truck/WheelRL", "rearRightWheelCollider": "/Truck/WheelRR",
@@ -107,7 +108,8 @@ inline const char* kLevelScene = R"({"objects": [
       "audio5": "loading_pop", "audio6": "unloading_pop", "audio7": "cash", "audio8": "whoosh"},
      {"type": "LoadScene"},
      {"type": "CameraSwitcher", "vcam1": "/Cam1", "vcam2": "/Cam2"},
-     {"type": "LevelSpawner", "coinsManagerFinish": "/Canvas/Coins"}]},
+     {"type": "LevelSpawner", "coinsManagerFinish": "/Canvas/Coins", "Get300": "/Canvas/Finish/Get300",
+      "ScoreTxt": "/Canvas/Finish/Earned"}]},
   {"name": "Cam1", "components": [{"type": "VirtualCamera", "priority": 1}]},
   {"name": "Cam2", "components": [{"type": "VirtualCamera", "priority": 0}]},
   {"name": "Music", "active": false, "components": [{"type": "AudioSource", "clip": "music_loop", "loop": true, "playOnAwake": true}]},
@@ -145,7 +147,8 @@ inline const char* kLevelScene = R"({"objects": [
         {"name": "Tripled", "components": [{"type": "Text", "raycastTarget": false}]},
         {"name": "Get300", "components": [{"type": "RectTransform", "anchoredPosition": [0, -300]}]}]},
      {"name": "Coins", "components": [{"type": "RectTransform"},
-        {"type": "CoinsManagerFinish", "CoinPrefab": "Coin", "CoinPrefab2": "Coin2"}]}]}
+        {"type": "CoinsManagerFinish", "CoinPrefab": "Coin", "CoinPrefab2": "Coin2", "Get300": "/Canvas/Finish/Get300",
+         "ScoreTxt": "/Canvas/Finish/Earned"}]}]}
 ]})";
 
 class LevelTest : public ::testing::Test {
