@@ -37,12 +37,17 @@ public:
 // steps run before a landing at 10 fps and below), the reference first.
 constexpr float kRates[] = {60, 30, 10, 5};
 
-// Times from a zone's first physics step, at 60 fps and at a slower rate: the
-// same to a frame. A landing shows on the first frame at or after its time,
-// so a slower rate may only round it up to its own frame.
-void expectSameToAFrame(double at60, double at, float dt) {
-    EXPECT_GT(at, at60 - 1.0 / 60 - 1e-4);
-    EXPECT_LT(at, at60 + dt + 1e-4);
+// The time from a zone's first physics step to the last landing: at 60 fps
+// 96 steps of 0.1 s and a 0.05 s jump, about 9.65 s; at a slower rate the same
+// to a frame. A landing shows on the first frame at or after its time, so a
+// slower rate may only round it up to its own frame. The 60 fps figure comes first.
+void expectTheSameTimeToAFrame(double& at60, double took, float fps) {
+    if (fps == 60) {
+        at60 = took;
+        EXPECT_NEAR(took, 9.65, 0.03);
+    }
+    EXPECT_GT(took, at60 - 1.0 / 60 - 1e-4);
+    EXPECT_LT(took, at60 + 1 / fps + 1e-4);
 }
 
 // The mount's grid for a full stock on an empty truck: item i (1 = first picked).
@@ -193,12 +198,7 @@ TEST_F(CargoAreas, AFullStockLandsInTheSameGridAndTimeAtEveryFrameRate) {
         std::map<int, engine::GameObject*> byOrder;
         for (int i = 0; i < 96; ++i) byOrder[96 - i] = &object("Stock/Item" + std::to_string(i + 1));
         for (int f = 0; f < 2000 && !childrenOf("Stock").empty(); ++f) frames(1, dt);
-        const double took = runtime().time().time() - probe->firstStep;
-        if (fps == 60) {
-            at60 = took;
-            EXPECT_NEAR(took, 9.65, 0.03);
-        }
-        expectSameToAFrame(at60, took, dt);
+        expectTheSameTimeToAFrame(at60, runtime().time().time() - probe->firstStep, fps);
         EXPECT_EQ(counter().itemHoldingNo, 96);
         EXPECT_EQ(sound.count("loading_pop"), 96) << "one step per piece";
         EXPECT_EQ(childrenOf("Truck/Mount").size(), 97u);
@@ -227,12 +227,7 @@ TEST_F(CargoAreas, AFullStackComesOffForTheSamePayGridAndTimeAtEveryFrameRate) {
         player().playerstate = State::Playing;
         unloadingZone();
         for (int f = 0; f < 2000 && childrenOf("Shelf").size() < 96; ++f) frames(1, dt);
-        const double took = runtime().time().time() - probe->firstStep;
-        if (fps == 60) {
-            at60 = took;
-            EXPECT_NEAR(took, 9.65, 0.03);
-        }
-        expectSameToAFrame(at60, took, dt);
+        expectTheSameTimeToAFrame(at60, runtime().time().time() - probe->firstStep, fps);
         frames(3, dt);
         EXPECT_EQ(score().score, 960);
         EXPECT_EQ(shelfCounter->itemHoldingNo, 96);
