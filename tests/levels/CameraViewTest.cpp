@@ -212,12 +212,12 @@ TEST_F(RoadAhead, TheRoadThreeSecondsAheadAndTheNextRadarAndSignShowAtEveryLoad)
     for (const int load : {0, 48, 96}) {
         SCOPED_TRACE("load " + std::to_string(load));
         open(load);
-        EXPECT_GE(checkRoadAhead(), 3u) << "level 1's radar (camera and board) and its sign";
+        EXPECT_GE(checkRoadAhead(), 4u) << "level 1's radar (camera, lamp and board) and its sign";
     }
 }
 
 // Checks the road 3 s ahead on a straight stretch and a bend, then each radar
-// (its camera and board) and speed sign from 3 s before it; says how many of those there were.
+// (its camera, lamp and board) and speed sign from 3 s before it; says how many of those there were.
 size_t RoadAhead::checkRoadAhead() {
     SplinePath& route = *follower->pathSource;
     for (const float from : {20.0f, 260.0f}) {
@@ -229,7 +229,7 @@ size_t RoadAhead::checkRoadAhead() {
     }
     std::vector<std::pair<std::string, GameObject*>> things;
     for (game::RadarValue* radar : level->scene().objectsOfType<game::RadarValue>())
-        for (const char* part : {"Camera", "Board"})
+        for (const char* part : {"Camera", "Flash", "Board"})
             if (Transform* t = radar->transform().find(part)) things.push_back({radar->gameObject().name() + "'s " + part, &t->gameObject()});
     for (GameObject* root : level->scene().rootObjects())
         if (root->name().rfind("LimitSign", 0) == 0) things.push_back({root->name(), root});
