@@ -23,11 +23,19 @@ public:
     glm::vec3 fullFollowOffset{0, 20, -20};    // in the truck's axes, with a full stack
     glm::vec3 fullLookAt{0, 8, 10};            // the point looked at with a full stack: its height, and z units ahead along the road
     float settleSeconds = 0.6f;                // most of a change of load shows within this
+    // Bends: the road this far ahead (3 s at top speed) must stay in the picture. The more it
+    // turns away from the truck's heading, the further the view pulls back and the further
+    // along the road it looks, up to these at a turn of `bendTurn` degrees or more.
+    float seeAhead = 75;
+    float bendTurn = 50;
+    glm::vec3 bendPullBack{0, 10, -14};
+    float bendLookAhead = 30;
 
     static void fields(engine::FieldList<StackCamera>& f) {
         f("stack", &StackCamera::stack)("route", &StackCamera::route)("fullLoad", &StackCamera::fullLoad)(
             "fullFollowOffset", &StackCamera::fullFollowOffset)("fullLookAt", &StackCamera::fullLookAt)(
-            "settleSeconds", &StackCamera::settleSeconds);
+            "settleSeconds", &StackCamera::settleSeconds)("seeAhead", &StackCamera::seeAhead)("bendTurn", &StackCamera::bendTurn)(
+            "bendPullBack", &StackCamera::bendPullBack)("bendLookAhead", &StackCamera::bendLookAhead);
     }
 
     void start() override;
@@ -38,11 +46,13 @@ public:
 
 private:
     float loadNow() const;
+    float bendNow() const;
     void frame();
 
     engine::Ref<engine::VirtualCamera> vcam_;
     engine::Ref<engine::CameraBrain> brain_;
     float ahead_ = 1;  // share of the look ahead kept: 1 while this view is live
+    float bend_ = 0;   // share of the bend framing shown
     glm::vec3 emptyFollowOffset_{0}, emptyLookAt_{0};
     float shown_ = 0;
 };

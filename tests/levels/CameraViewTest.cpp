@@ -102,12 +102,12 @@ protected:
         std::filesystem::remove_all(data);
     }
 
-    // Level 1 with `load` pieces landed on the mount as loading lands them, the run under way.
-    void open(int load) {
+    // Level `number` with `load` pieces landed on the mount as loading lands them, the run under way.
+    void open(int load, int number = 1) {
         level.reset();
         pieces.clear();
         std::filesystem::remove_all(data);
-        level = std::make_unique<testing_support::GameUnderTest>(data, 1);
+        level = std::make_unique<testing_support::GameUnderTest>(data, number);
         level->frames(1);
         player = level->scene().findObjectOfType<game::PlayerController>();
         follower = player->getComponent<game::PathFollower>();
@@ -213,6 +213,15 @@ TEST_F(RoadAhead, TheRoadThreeSecondsAheadAndTheNextRadarAndSignShowAtEveryLoad)
         SCOPED_TRACE("load " + std::to_string(load));
         open(load);
         EXPECT_GE(checkRoadAhead(), 4u) << "level 1's radar (camera, lamp and board) and its sign";
+    }
+}
+
+// The same in every shipped level, with a full stack: its bends and every radar and sign.
+TEST_F(RoadAhead, EveryLevelsRoadRadarsAndSignsShowOverAFullStack) {
+    for (int number = 2; number <= 19; ++number) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        open(96, number);
+        checkRoadAhead();
     }
 }
 
