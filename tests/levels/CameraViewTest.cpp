@@ -128,7 +128,7 @@ protected:
         Transform& truck = player->transform();
         truck.setPosition(follower->pathSource->pointAtDistance(distance, EndOfPath::Stop));
         follower->OnPathChanged();
-        level->frames(150);
+        level->frames(40, 1.0f / 20);  // 2 s: the view has settled
     }
 
     // Puts the truck `distance` along its route at once, with no frame run (no zone acts on it).
@@ -217,13 +217,15 @@ TEST_F(RoadAhead, TheRoadThreeSecondsAheadAndTheNextRadarAndSignShowAtEveryLoad)
 }
 
 // The same in every shipped level, with a full stack: its bends and every radar and sign.
-TEST_F(RoadAhead, EveryLevelsRoadRadarsAndSignsShowOverAFullStack) {
-    for (int number = 2; number <= 19; ++number) {
-        SCOPED_TRACE("level " + std::to_string(number));
-        open(96, number);
-        checkRoadAhead();
-    }
+class RoadAheadInLevel : public RoadAhead, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RoadAheadInLevel, TheRoadRadarsAndSignsShowOverAFullStack) {
+    open(96, GetParam());
+    checkRoadAhead();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, RoadAheadInLevel, ::testing::Range(2, 20),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 // Checks the road 3 s ahead on a straight stretch and a bend, then each radar
 // (its camera, lamp and board) and speed sign from 3 s before it; says how many of those there were.
