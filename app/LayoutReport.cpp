@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "render/DrawList.h"
 #include "scene/Runtime.h"
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
@@ -40,7 +41,8 @@ nlohmann::json element(const engine::Transform& t, const std::string& path) {
 
 }  // namespace
 
-bool writeLayoutReport(engine::Scene& scene, const std::filesystem::path& file, std::string& error) {
+bool writeLayoutReport(engine::Scene& scene, const std::vector<engine::PlacedLabel>& labels, const std::filesystem::path& file,
+                       std::string& error) {
     engine::layoutCanvases(scene);  // the inactive screens too, as they will show
     const glm::vec2 screen = scene.runtime().input().screenSize();
     nlohmann::json report{{"screen", {screen.x, screen.y}}, {"canvases", nlohmann::json::array()}};
@@ -48,6 +50,13 @@ bool writeLayoutReport(engine::Scene& scene, const std::filesystem::path& file, 
         const engine::Transform* parent = c->transform().parent();
         if (parent && parent->gameObject().getComponent<engine::RectTransform>()) continue;  // laid out inside another
         report["canvases"].push_back(element(c->transform(), c->gameObject().name()));
+    }
+    report["labels"] = nlohmann::json::array();
+    for (const engine::PlacedLabel& l : labels) {
+        nlohmann::json j{{"text", *l.text}, {"anchor", {l.anchor.x, l.anchor.y, l.anchor.z}}, {"rect", {l.rect.x, l.rect.y, l.rect.z, l.rect.w}}};
+        if (l.onBoard) j["onBoard"] = true;
+        if (l.onBoard && l.boardInFront) j["board"] = {l.boardRect.x, l.boardRect.y, l.boardRect.z, l.boardRect.w};
+        report["labels"].push_back(std::move(j));
     }
     std::ofstream out(file);
     out << report.dump(1) << "\n";

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "Options.h"
 #include "RunReport.h"
 #include "RunSession.h"
+#include "WarningLeads.h"
 #include "cargo/CargoLevelCheck.h"
 #include "cargo/LoadingArea.h"
 #include "core/PathFollower.h"
@@ -51,6 +53,7 @@ struct Row {
     double seconds = 0;
     double p99 = 0;
     double loadMs = 0;
+    std::vector<WarningLead> leads;
     std::vector<std::string> errors;
 };
 
@@ -101,6 +104,8 @@ void play(Game& game, const Options& options, Row& row) {
     row.seconds = r.seconds;
     const std::string expected = row.level < game::FinishCol::kLastLevel ? "Finish" : "Final";
     if (r.result != expected) row.errors.push_back("the autopilot's run ended in " + r.result + ", not " + expected);
+    else
+        for (const std::string& e : levelTimeErrors(row.level, r.seconds)) row.errors.push_back(e);
 }
 
 std::string hazardCell(const Row& row) {
@@ -121,6 +126,67 @@ void printRow(const Row& r) {
     std::snprintf(line, sizeof line, "| %5d | %7.0f | %-24s | %4d/%d | %-6s | %5d | %7.1f | %7.3f | %7.2f |", r.level, r.routeLength,
                   hazardCell(r).c_str(), r.stock, r.stops, r.result.c_str(), r.score, r.seconds, r.p99, r.loadMs);
     std::cout << line << "\n";
+}
+
+// Every template in the prefabs folder, built once on its own: a load does not
+// check the templates it names, and a fault in one that only a field names (a
+// spawner's car) would otherwise show only when a copy of it is made.
+void checkPrefabs(const Options& options, const std::filesystem::path& data, std::vector<std::string>& faults) {
+    Options o = options;
+    o.headless = true;
+    std::filesystem::create_directories(data);
+    o.dataDir = data;
+    auto game = makeGame(o);
+    const std::filesystem::path folder = game->runtime->assetDir() / "prefabs";
+    std::error_code error;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    if (error) faults.push_back("prefabs: cannot list " + folder.string() + ": " + error.message());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        try {
+            game->runtime->loader().checkPrefab(name);
+        } catch (const std::exception& e) {
+            faults.push_back("prefab " + name + ": " + e.what());
+        }
+    }
+}
+
+// How early each hazard is announced, surveyed on a load of its own (the survey drives over the scene).
+void surveyWarnings(const Options& options, const std::filesystem::path& data, Row& row) {
+    double loadMs = 0;
+    std::string error;
+    auto game = openLevel(options, data, row.level, row.level, loadMs, error);
+    if (!game) return row.errors.push_back("the warning survey could not load the level: " + error);
+    row.leads = warningLeads(*game->runtime);
+    game.reset();
+    std::filesystem::remove_all(data);
+    for (const WarningLead& l : row.leads) {
+        char line[200];
+        if (l.seconds < 0)
+            std::snprintf(line, sizeof line, "no warning of '%s' is ever in view before the truck reaches it", l.hazard.c_str());
+        else if (l.seconds < kWarningLeadSeconds)
+            std::snprintf(line, sizeof line, "the warning of '%s' is in view %.1f s before the truck reaches it at top speed (at %s); it needs %.0f s",
+                          l.hazard.c_str(), l.seconds, l.shape.c_str(), kWarningLeadSeconds);
+        else
+            continue;
+        row.errors.push_back(line);
+    }
+}
+
+void printLeads(const std::vector<Row>& rows) {
+    std::cout << "\nWarnings: seconds from a hazard's warning sign (and HUD icon) first in view to the truck reaching it at top speed,\n"
+                 "the least over the screen shapes 1080x1920, 1080x2340, 1536x2048 and 1280x720.\n\n"
+                 "| level | hazard           | kind      |  at   | lead s | least at  |\n"
+                 "|-------|------------------|-----------|-------|--------|-----------|\n";
+    for (const Row& r : rows)
+        for (const WarningLead& l : r.leads) {
+            char line[160];
+            std::snprintf(line, sizeof line, "| %5d | %-16s | %-9s | %5.0f | %6.1f | %-9s |", r.level, l.hazard.c_str(), l.kind.c_str(), l.distance,
+                          l.seconds, l.shape.c_str());
+            std::cout << line << "\n";
+        }
 }
 
 }  // namespace
@@ -196,14 +262,21 @@ int runLevelCheck(const Options& options) {
             row.errors.insert(row.errors.end(), missing.begin(), missing.end());
             survey(scene, row);
             // A level without its parts cannot be played to an end: the faults say why.
-            if (missing.empty()) play(*game, options, row);
+            if (missing.empty()) {
+                play(*game, options, row);
+                game.reset();
+                surveyWarnings(options, data / (std::to_string(n) + "-warnings"), row);
+            }
             printRow(row);
+            rows.push_back(row);
         }
         for (const std::string& e : row.errors) faults.push_back("scene " + std::to_string(n) + ": " + e);
         game.reset();
         std::filesystem::remove_all(data / std::to_string(n));
     }
+    checkPrefabs(options, data / "prefabs", faults);
     if (!options.dataDir) std::filesystem::remove_all(data);
+    printLeads(rows);
     std::cout << "\n";
     for (const std::string& f : faults) std::cout << "FAIL " << f << "\n";
     std::cout << (faults.empty() ? "All levels pass.\n" : std::to_string(faults.size()) + " faults.\n");

@@ -1,5 +1,7 @@
 #include "LevelRequirements.h"
 
+#include <cstdio>
+
 #include "core/PathFollower.h"
 #include "core/PlayerController.h"
 #include "core/ScoreManager.h"
@@ -89,6 +91,17 @@ std::vector<std::string> levelRequirementErrors(engine::Scene& scene) {
     }
     if (players.size() == 1) volumesUnderTheController(scene, players[0]->gameObject(), errors);
     return errors;
+}
+
+std::vector<std::string> levelTimeErrors(int level, double seconds) {
+    // A phone game's levels: the first three are learnt in under a minute, and none asks for more than two.
+    constexpr int kFirstLevels = 3;
+    constexpr double kFirstMin = 35, kFirstMax = 60, kMax = 120;
+    const double low = level <= kFirstLevels ? kFirstMin : 0, high = level <= kFirstLevels ? kFirstMax : kMax;
+    if (seconds >= low && seconds <= high) return {};
+    char line[160];
+    std::snprintf(line, sizeof line, "a careful run takes %.1f s; level %d should take %.0f to %.0f s", seconds, level, low, high);
+    return {line};
 }
 
 }  // namespace app

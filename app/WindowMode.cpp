@@ -64,7 +64,7 @@ int finishRun(RunSession& session) { return session.finish() ? 0 : failedRun(ses
 // The frame a screenshot run was for: its layout, its picture, then the report.
 int saveScreenshotAndFinish(engine::Runtime& runtime, const engine::GlRenderer& renderer, const Options& options, RunSession& session) {
     std::string error;
-    if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), *options.layout, error))
+    if (options.layout && runtime.activeScene() && !writeLayoutReport(*runtime.activeScene(), renderer.placedLabels(), *options.layout, error))
         return failedRun(error);
     const bool saved = saveScreenshot(renderer, *options.screenshot);
     const int code = finishRun(session);

@@ -55,6 +55,9 @@ struct PlayedLevel {
         game->runtime->frame(1.0f / 60.0f);
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
+    // A frame of the timed stretch, out of line so that a profiler can count it alone:
+    //   valgrind --tool=callgrind --toggle-collect='*steadyFrame*' build/bench/bench_levels --benchmark_filter=Steady
+    [[gnu::noinline]] double steadyFrame() { return frame(); }
 };
 
 void timingCounters(benchmark::State& state, std::vector<double> ms) {
@@ -73,13 +76,13 @@ void BM_SteadyLevelFrame(benchmark::State& state) {
     size_t allocations = 0;
     for (auto _ : state) {
         const size_t before = bench::allocationCount();
-        ms.push_back(level.frame());
+        ms.push_back(level.steadyFrame());
         allocations += bench::allocationCount() - before;
     }
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
     timingCounters(state, ms);
 }
-BENCHMARK(BM_SteadyLevelFrame)->Arg(1)->Arg(2)->Arg(3)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyLevelFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(19)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // The rest of a level after the warm-up, up to the frame that activates the
 // next one (left out: loading is measured below): loading and unloading

@@ -1,16 +1,29 @@
-# What keeps a clean build quick (CI builds the game twice, on two cores).
+# What keeps a clean build quick (the test command builds the game twice, on
+# two cores, and `scripts/play.sh` builds the game alone).
 #
 # Unity builds: each target compiles its sources in batches, one translation
 # unit per batch, so the heavy headers (the standard library, glm, spdlog,
-# nlohmann/json, GoogleTest) are parsed once per batch instead of once per
-# file. Turn it off to compile file by file (to find a missing include, or to
-# step through one file): cmake --preset ci -DCMAKE_UNITY_BUILD=OFF
+# nlohmann/json, GoogleTest) are parsed, and their inline code compiled, once
+# per batch instead of once per file. Turn it off to compile file by file (to
+# find a missing include, or to step through one file):
+#   cmake --preset ci -DCMAKE_UNITY_BUILD=OFF
+# (Precompiled headers save the parsing only: with these headers they gained
+# nothing over file by file with GCC, and a batch costs half as much.)
 if(NOT DEFINED CMAKE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
 endif()
 if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 endif()
+
+# Optimisation: the engine and game libraries, the game binary and the
+# benchmarks build as the build type says (-O3 in release). The test programs
+# check behaviour, not speed: in an optimised build they compile unoptimised
+# (-O0 compiles the tests in about a fifth less time than -O1, and they ran
+# no slower), and what they run of the game is the optimised libraries.
+function(truckgame_test_optimisation target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
+endfunction()
 
 
 # Linking: mold where it is installed (scripts/setup.sh installs it), else

@@ -3,6 +3,7 @@
 #include "flow/EndCauseText.h"
 #include "flow/FinishCelebration.h"
 #include "flow/GameManager.h"
+#include "flow/HazardIcon.h"
 #include "flow/HoldHint.h"
 #include "flow/PauseMenu.h"
 #include "flow/RadarFlash.h"
@@ -20,6 +21,7 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
     registry.add<SaveNotice>("SaveNotice");
     registry.add<RadarFlash>("RadarFlash");
     registry.add<EndCauseText>("EndCauseText");
+    registry.add<HazardIcon>("HazardIcon");
     registry.add<SoundStateView>("SoundStateView");
     registry.add<HoldHint>("HoldHint");
     registry.add<FinishCelebration>("FinishCelebration");

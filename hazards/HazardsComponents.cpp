@@ -2,7 +2,9 @@
 
 #include "Crash.h"
 #include "CrossWalk.h"
+#include "CrossingGate.h"
 #include "FinishCol.h"
+#include "HazardWarning.h"
 #include "Human.h"
 #include "Obstacle.h"
 #include "Traffic.h"
@@ -31,6 +33,8 @@ void registerHazardsComponents(engine::ComponentRegistry& registry) {
     registry.add<CarInstantiate3Way>("CarInstantiate3Way");
     registry.add<CarInstExit>("CarInstExit");
     registry.add<CarHorn>("CarHorn");
+    registry.add<HazardWarning>("HazardWarning");
+    registry.add<CrossingGate>("CrossingGate");
 }
 
 }  // namespace game

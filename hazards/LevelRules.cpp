@@ -1,11 +1,13 @@
 #include "LevelRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "anim/Animator.h"
 #include "core/Tags.h"
 #include "hazards/CrossWalk.h"
+#include "hazards/HazardWarning.h"
 #include "hazards/Human.h"
 #include "hazards/Obstacle.h"
 #include "hazards/Traffic.h"
@@ -33,6 +35,7 @@ std::string kindOf(const engine::Component& c) {
     if (dynamic_cast<const CarInstantiate3Way*>(&c)) return "CarInstantiate3Way";
     if (dynamic_cast<const EnvExcavator*>(&c)) return "EnvExcavator";
     if (dynamic_cast<const Obstacle*>(&c)) return "Obstacle";
+    if (dynamic_cast<const HazardWarning*>(&c)) return "HazardWarning";
     return std::string(c.typeName());
 }
 
@@ -169,6 +172,24 @@ void checkMachines(engine::Scene& scene, Report& report) {
     }
 }
 
+// Every crosswalk, cross street and railway crossing is announced by a sign of its kind.
+void checkWarnings(engine::Scene& scene, Report& report) {
+    std::vector<const engine::GameObject*> announced;
+    for (HazardWarning* w : scene.findObjectsOfType<HazardWarning>(true)) {
+        if (!HazardWarning::knownKind(w->kind)) report(*w, "kind '" + w->kind + "' is none of crosswalk, crossroad, railway");
+        if (!w->plate) report(*w, "'plate' names no MeshRenderer: nothing shows the warning");
+        if (!w->hazard) report(*w, "'hazard' names no object");
+        else announced.push_back(w->hazard.get());
+    }
+    auto needsSign = [&](const engine::Component& hazard) {
+        if (std::find(announced.begin(), announced.end(), &hazard.gameObject()) == announced.end())
+            report(hazard, "no warning sign (HazardWarning) announces it");
+    };
+    for (CrossWalkBase* walk : scene.findObjectsOfType<CrossWalkBase>(true)) needsSign(*walk);
+    for (TrainPoint* point : scene.findObjectsOfType<TrainPoint>(true)) needsSign(*point);
+    for (CarSpawnerBase* spawner : scene.findObjectsOfType<CarSpawnerBase>(true)) needsSign(*spawner);
+}
+
 }  // namespace
 
 std::vector<std::string> hazardLevelProblems(engine::Scene& scene) {
@@ -178,6 +199,7 @@ std::vector<std::string> hazardLevelProblems(engine::Scene& scene) {
     checkTrains(scene, report);
     checkSpawners(scene, report);
     checkMachines(scene, report);
+    checkWarnings(scene, report);
     return problems;
 }
 

@@ -2,8 +2,9 @@
 // The hazards' rules for a level, beyond what the scene loader checks: the
 // references the hooks rely on (a full list of pedestrians, an exit that
 // points at a CrossWalk, a train and two signs, four vehicle templates, three
-// way points) and a despawn trigger at the end of every spawner's path, so
-// traffic never grows without bound. One message per fault, naming the object.
+// way points), a despawn trigger at the end of every spawner's path, so
+// traffic never grows without bound, and a warning sign for every crosswalk,
+// cross street and railway crossing. One message per fault, naming the object.
 #include <string>
 #include <vector>
 

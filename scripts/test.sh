@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every
-# test; then does the same with clang and the address and undefined-behaviour
-# sanitizers, in a build that also makes the fuzz targets, and runs each of
-# those for a few seconds from its seeds (a longer run: see tests/fuzz/README.md).
+# test and each benchmark for a moment; then does the same with clang and the
+# address and undefined-behaviour sanitizers (no benchmarks), in a build that
+# also makes the fuzz targets, and runs each of those for a few seconds from
+# its seeds (a longer run: see tests/fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

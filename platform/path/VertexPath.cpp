@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kChunkSegments = 32;
+constexpr uint32_t kLeafSegments = 8;
 
 float boxDistance2(glm::vec3 p, glm::vec3 lo, glm::vec3 hi) {
     const glm::vec3 d = glm::max(glm::max(lo - p, p - hi), glm::vec3(0.0f));
@@ -32,14 +32,32 @@ VertexPath::VertexPath(std::vector<glm::vec3> points, bool closed) : points_(std
         tangents_[i] = safe(safe(before, glm::vec3(0.0f)) + safe(after, glm::vec3(0.0f)), i > 0 ? tangents_[i - 1] : glm::vec3(0, 0, 1));
     }
 
-    for (size_t first = 0; first + 1 < n; first += kChunkSegments) {
-        Chunk c{points_[first], points_[first], first, std::min(first + kChunkSegments, n - 1)};
-        for (size_t i = first; i <= c.last; ++i) {
-            c.lo = glm::min(c.lo, points_[i]);
-            c.hi = glm::max(c.hi, points_[i]);
-        }
-        chunks_.push_back(c);
+    if (n > 1) {
+        nodes_.reserve(2 * ((n - 1) / kLeafSegments + 1));
+        buildNode(0, static_cast<uint32_t>(n - 1));
     }
+}
+
+uint32_t VertexPath::buildNode(uint32_t first, uint32_t last) {
+    const uint32_t index = static_cast<uint32_t>(nodes_.size());
+    nodes_.push_back({points_[first], points_[first], first, last});
+    if (last - first > kLeafSegments) {
+        const uint32_t middle = first + (last - first) / 2;
+        const uint32_t left = buildNode(first, middle);
+        const uint32_t right = buildNode(middle, last);
+        Node& node = nodes_[index];
+        node.left = left;
+        node.right = right;
+        node.lo = glm::min(nodes_[left].lo, nodes_[right].lo);
+        node.hi = glm::max(nodes_[left].hi, nodes_[right].hi);
+    } else {
+        Node& node = nodes_[index];
+        for (uint32_t i = first; i <= last; ++i) {
+            node.lo = glm::min(node.lo, points_[i]);
+            node.hi = glm::max(node.hi, points_[i]);
+        }
+    }
+    return index;
 }
 
 void VertexPath::locate(float distance, EndOfPath mode, size_t& segment, float& along) const {
@@ -76,8 +94,8 @@ glm::quat VertexPath::rotationAtDistance(float distance, EndOfPath mode) const {
     return glm::quatLookAtLH(forward, up);
 }
 
-void VertexPath::nearestOnChunk(const Chunk& c, glm::vec3 p, float& best, float& bestDistance) const {
-    for (size_t i = c.first; i < c.last; ++i) {
+void VertexPath::nearestOnSegments(uint32_t first, uint32_t last, glm::vec3 p, float& best, float& bestDistance) const {
+    for (uint32_t i = first; i < last; ++i) {
         const glm::vec3 a = points_[i], ab = points_[i + 1] - a;
         const float len2 = glm::dot(ab, ab);
         const float u = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
@@ -92,20 +110,25 @@ void VertexPath::nearestOnChunk(const Chunk& c, glm::vec3 p, float& best, float&
 
 float VertexPath::closestDistance(glm::vec3 p) const {
     if (points_.size() < 2) return 0.0f;
-    // Start with the chunk whose bounds come nearest, then look only at chunks that could beat it.
-    size_t nearest = 0;
-    float nearestBound = std::numeric_limits<float>::max();
-    for (size_t k = 0; k < chunks_.size(); ++k) {
-        const float b = boxDistance2(p, chunks_[k].lo, chunks_[k].hi);
-        if (b < nearestBound) {
-            nearestBound = b;
-            nearest = k;
-        }
-    }
+    // Down the tree, the nearer child first; a node whose bounds are farther than the best found so far is skipped.
     float best = std::numeric_limits<float>::max(), bestDistance = 0;
-    nearestOnChunk(chunks_[nearest], p, best, bestDistance);
-    for (size_t k = 0; k < chunks_.size(); ++k)
-        if (k != nearest && boxDistance2(p, chunks_[k].lo, chunks_[k].hi) < best) nearestOnChunk(chunks_[k], p, best, bestDistance);
+    constexpr size_t kMaxDepth = 64;
+    uint32_t stack[kMaxDepth];
+    size_t top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = nodes_[stack[--top]];
+        if (boxDistance2(p, node.lo, node.hi) >= best) continue;
+        if (node.left == 0) {
+            nearestOnSegments(node.first, node.last, p, best, bestDistance);
+            continue;
+        }
+        const Node& l = nodes_[node.left];
+        const Node& r = nodes_[node.right];
+        const bool leftNearer = boxDistance2(p, l.lo, l.hi) <= boxDistance2(p, r.lo, r.hi);
+        stack[top++] = leftNearer ? node.right : node.left;
+        stack[top++] = leftNearer ? node.left : node.right;
+    }
     return bestDistance;
 }
 

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <vector>
 
 #include "path/EndOfPath.h"
@@ -30,18 +31,23 @@ public:
     float closestDistance(glm::vec3 p) const;
 
 private:
-    struct Chunk {  // bounds of a run of segments, to skip far ones when looking for the nearest point
+    // A tree of bounds over runs of segments, so a search for the nearest point
+    // looks at the few runs that could hold it. A node's runs are its
+    // segments [first, last); its children, if any, split them in two.
+    struct Node {
         glm::vec3 lo, hi;
-        size_t first, last;
+        uint32_t first, last;
+        uint32_t left = 0, right = 0;  // 0: a leaf (the root is never a child)
     };
+    uint32_t buildNode(uint32_t first, uint32_t last);
     // Segment index and the fraction along it for a path distance.
     void locate(float distance, EndOfPath mode, size_t& segment, float& along) const;
-    void nearestOnChunk(const Chunk& c, glm::vec3 p, float& best, float& bestDistance) const;
+    void nearestOnSegments(uint32_t first, uint32_t last, glm::vec3 p, float& best, float& bestDistance) const;
 
     std::vector<glm::vec3> points_;
     std::vector<glm::vec3> tangents_;
     std::vector<float> lengths_;
-    std::vector<Chunk> chunks_;
+    std::vector<Node> nodes_;  // the root first
     bool closed_ = false;
 };
 

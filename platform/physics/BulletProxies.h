@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "physics/Layers.h"
+#include "physics/TriggerOverlaps.h"
 #include "scene/Transform.h"
 
 namespace engine {
@@ -41,7 +42,6 @@ struct Participant {
     bool kinematic = false;  // Body only
     bool solid = true;       // Body only: false while it has no solid collider
 
-    bool hasBody() const { return role == Role::Body || role == Role::Character || body != nullptr; }
     bool dynamic() const { return role == Role::Body && !kinematic; }
 };
 
@@ -69,6 +69,8 @@ struct ColliderProxy {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own collision object when not a body child
     btTransform childLocal;  // pose relative to the body's frame, when a body child
+    OverlapEntry overlap;    // its place in the trigger overlap phase
+    bool boundsStale = false;  // a trigger moved since Bullet's bounds of it were last made (queries make them)
 };
 
 struct BodyProxy {
@@ -83,6 +85,7 @@ struct BodyProxy {
     bool inWorld = false;
     bool dirty = true;
     bool direct = false;  // one part in place: its own shape is the body's, without the compound
+    bool parked = false;  // kinematic with no solid part: kept out of Bullet's world, which has nothing to do with it
     Rigidbody* rigidbody = nullptr;
     glm::vec3 com{0.0f};  // centre of mass in the object's unscaled frame
     btVector3 velocityBefore{0, 0, 0}, angularBefore{0, 0, 0};  // as the step found them, for impact speeds
@@ -118,7 +121,8 @@ inline Collider* colliderOf(const Participant* p, int child) {
     return part ? part->collider : nullptr;
 }
 
-// Which pairs Bullet looks at: the trigger and collision rules of ContactEvents.h.
+// Which pairs Bullet looks at: the collision rules of ContactEvents.h. Pairs with a
+// trigger in them are left to the overlap phase (TriggerOverlaps.h).
 struct PairFilter : btOverlapFilterCallback {
     const LayerMask* layerMatrix = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;

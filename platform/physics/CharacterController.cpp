@@ -15,7 +15,7 @@ int CharacterController::move(glm::vec3 offset) {
         t.setPosition(start + offset);
         return lastFlags_ = None;
     }
-    w->sync();
+    w->sync(false);  // the sweep passes through triggers
     const glm::vec3 toCenter = t.transformPoint(center_) - start;
     glm::vec3 pos = start;
     glm::vec3 remaining = offset;

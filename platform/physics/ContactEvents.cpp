@@ -7,6 +7,7 @@
 #include "physics/Collision.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
+#include "physics/TriggerOverlaps.h"
 
 namespace engine {
 
@@ -65,6 +66,15 @@ ContactEvents::Pair* ContactEvents::find(std::vector<Pair>& list, const Collider
 void ContactEvents::collect(std::vector<Pair>& triggers, std::vector<Pair>& solids) const {
     triggers.clear();
     solids.clear();
+    // Pairs with a trigger come from the overlap phase; Bullet's contacts are all solid ones.
+    for (const TouchingPair& t : world_.overlaps_->pairs()) {
+        Pair& pair = triggers.emplace_back();
+        const bool inOrder = t.a->collider < t.b->collider;
+        const ColliderProxy& first = inOrder ? *t.a : *t.b;
+        const ColliderProxy& second = inOrder ? *t.b : *t.a;
+        pair.a = first.collider, pair.b = second.collider;
+        pair.serialA = first.serial, pair.serialB = second.serial;
+    }
     btCollisionDispatcher& d = world_.bullet().dispatcher;
     const int manifolds = d.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -74,18 +84,17 @@ void ContactEvents::collect(std::vector<Pair>& triggers, std::vector<Pair>& soli
         const Participant* p0 = participantOf(m->getBody0());
         const Participant* p1 = participantOf(m->getBody1());
         if (!p0 || !p1) continue;
-        const bool trigger = p0->role == Role::Trigger || p1->role == Role::Trigger;
         // Each manifold belongs to one pair of parts; the first touching point decides.
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() > (trigger ? 0.0f : kSolidContact)) continue;
+            if (pt.getDistance() > kSolidContact) continue;
             const ColliderProxy* k0 = partOf(p0, pt.m_index0);
             const ColliderProxy* k1 = partOf(p1, pt.m_index1);
             Collider* c0 = k0 ? k0->collider : nullptr;
             Collider* c1 = k1 ? k1->collider : nullptr;
             if (!c0 || !c1 || c0 == c1) break;
             // Written in place: a pair built aside and copied in stalls on the copy.
-            Pair& pair = (trigger ? triggers : solids).emplace_back();
+            Pair& pair = solids.emplace_back();
             const glm::vec3 normalOn1 = toGlm(pt.m_normalWorldOnB);  // points from body 1 towards body 0
             if (c0 < c1) {
                 pair.a = c0, pair.b = c1, pair.normal = normalOn1;

@@ -54,6 +54,8 @@ void PhysicsWorld::add(Joint& j) {
     j.proxy_ = p;
     j.world_ = this;
     joints_.push_back(p);
+    for (BodyProxy* b : bodies_)
+        if (b->parked) b->dirty = true;  // into the world, where a joint can hold it
 }
 
 void PhysicsWorld::remove(Joint& j) {

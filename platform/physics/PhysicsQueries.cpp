@@ -93,7 +93,7 @@ std::optional<RaycastHit> PhysicsWorld::raycastIgnoring(const Rigidbody* ignoreB
 
 std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask layers,
                                                 QueryTriggers triggers) {
-    sync();
+    sync(triggers == QueryTriggers::Collide);
     return raycastIgnoring(nullptr, origin, direction, maxDistance, layers, triggers);
 }
 
@@ -107,7 +107,7 @@ void PhysicsWorld::overlapSphere(glm::vec3 center, float radius, std::vector<Col
                                  QueryTriggers triggers) {
     found.clear();
     if (!(radius > 0)) return;
-    sync();
+    sync(triggers == QueryTriggers::Collide);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

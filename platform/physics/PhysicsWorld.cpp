@@ -12,6 +12,7 @@
 #include "physics/ContactEvents.h"
 #include "physics/Joint.h"
 #include "physics/ProxyPool.h"
+#include "physics/TriggerOverlaps.h"
 #include "physics/Rigidbody.h"
 #include "physics/WheelCollider.h"
 
@@ -36,7 +37,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     if ((layerMatrix[a->layer & 31] & layerBit(b->layer)) == 0) return false;
     if (a->body && a->body == b->body) return false;  // two parts of one body
     if ((a->role == Role::Body && !a->solid) || (b->role == Role::Body && !b->solid)) return false;
-    if (a->role == Role::Trigger || b->role == Role::Trigger) return a->hasBody() || b->hasBody();
+    if (a->role == Role::Trigger || b->role == Role::Trigger) return false;  // the overlap phase decides those
     return a->dynamic() || b->dynamic();
 }
 
@@ -73,6 +74,24 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, glm::vec3 sc
         }
     }
     return nullptr;
+}
+
+// A kinematic body's velocity from its move over the step, as Bullet finds it for
+// those in its world; a move without a turn needs no axis-angle difference.
+void keepKinematicVelocity(btRigidBody& body, float dt) {
+    const btTransform& from = body.getInterpolationWorldTransform();
+    const btTransform& to = body.getWorldTransform();
+    if (!(from.getBasis() == to.getBasis())) {
+        body.saveKinematicState(dt);
+        return;
+    }
+    const btVector3 linear = (to.getOrigin() - from.getOrigin()) / dt;
+    const btVector3 none(0, 0, 0);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(none);
+    body.setInterpolationLinearVelocity(linear);
+    body.setInterpolationAngularVelocity(none);
+    body.setInterpolationWorldTransform(to);
 }
 
 bool nearlyEqual(const btTransform& x, const btTransform& y) {
@@ -135,6 +154,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), pools_(std::make_uniq
     bullet_->filter.layerMatrix = layerMatrix_.data();
     bullet_->world.setGravity(toBt(gravity_));
     events_ = std::make_unique<ContactEvents>(*this);
+    overlaps_ = std::make_unique<TriggerOverlaps>();
+    staleBounds_.reserve(256);
     spareEntries_.reserve(kSpareEntries);
 }
 
@@ -261,6 +282,7 @@ void PhysicsWorld::remove(Rigidbody& rb) {
     if (b->inWorld) bullet_->world.removeRigidBody(b->body.get());
     for (ColliderProxy* p : colliders_) {
         if (p->body != b) continue;
+        overlaps_->remove(*p);
         setBody(*p, nullptr);
         p->bodyChild = false;
         p->participant.body = nullptr;
@@ -329,6 +351,11 @@ void PhysicsWorld::unlinkFromBody(ColliderProxy& p) {
 }
 
 void PhysicsWorld::removeFromSimulation(ColliderProxy& p) {
+    overlaps_->remove(p);
+    if (p.boundsStale) {
+        std::erase(staleBounds_, &p);
+        p.boundsStale = false;
+    }
     if (p.bodyChild) unlinkFromBody(p);
     if (p.inWorld) {
         bullet_->world.removeCollisionObject(p.object.get());
@@ -370,12 +397,14 @@ void PhysicsWorld::rebuildCollider(ColliderProxy& p, BodyProxy* target) {
         else
             flags = btCollisionObject::CF_STATIC_OBJECT;
         o.setCollisionFlags(flags);
-        // Things that move stay awake; static ones sleep, so pairs of two of them cost nothing.
-        o.forceActivationState(target || character ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        // A character stays awake; the rest sleep, so Bullet leaves their bounds alone: static
+        // ones do not move, and those of triggers are made when a query needs them.
+        o.forceActivationState(character ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         o.setWorldTransform(colliderPose(c));
         bullet_->world.addCollisionObject(&o, 1, -1);
         p.inWorld = true;
     }
+    overlaps_->add(p);
     p.dirty = false;
 }
 
@@ -454,8 +483,14 @@ void PhysicsWorld::rebuildBody(BodyProxy& b) {
     ++b.builds;
     b.participant.layer = b.rigidbody->gameObject().layer() & 31;
     applyMassProps(b);
-    w.addRigidBody(b.body.get(), 1, -1);
-    b.inWorld = true;
+    // A kinematic body with nothing solid on it touches nothing in Bullet: its triggers pair
+    // in the overlap phase. Kept out of the world, it costs Bullet nothing. (A joint needs
+    // its bodies in the world.)
+    b.parked = b.children.empty() && b.participant.kinematic && joints_.empty();
+    if (!b.parked) {
+        w.addRigidBody(b.body.get(), 1, -1);
+        b.inWorld = true;
+    }
     b.dirty = false;
     placeBody(b, true);
 }
@@ -479,13 +514,32 @@ void PhysicsWorld::placeBody(BodyProxy& b, bool teleport) {
 
 void PhysicsWorld::placeCollider(ColliderProxy& p) {
     p.object->setWorldTransform(colliderPose(*p.collider));
-    if (p.inWorld && (queryingSync_ || !p.object->isActive())) bullet_->world.updateSingleAabb(p.object.get());
+    overlaps_->moved(p);
+    if (!p.inWorld) return;
+    if (p.participant.role == Role::Trigger && !triggerBoundsNow_) {
+        // Only queries read a trigger's bounds in Bullet: they are made when one comes.
+        if (!p.boundsStale) {
+            p.boundsStale = true;
+            staleBounds_.push_back(&p);
+        }
+    } else if (queryingSync_ || !p.object->isActive()) {
+        bullet_->world.updateSingleAabb(p.object.get());
+    }
 }
 
-void PhysicsWorld::sync() {
+void PhysicsWorld::sync(bool withTriggers) {
     queryingSync_ = true;
+    triggerBoundsNow_ = withTriggers;
     syncParts();
+    if (withTriggers) {
+        for (ColliderProxy* p : staleBounds_) {
+            bullet_->world.updateSingleAabb(p->object.get());
+            p->boundsStale = false;
+        }
+        staleBounds_.clear();
+    }
     queryingSync_ = false;
+    triggerBoundsNow_ = false;
 }
 
 void PhysicsWorld::syncParts() {
@@ -493,20 +547,26 @@ void PhysicsWorld::syncParts() {
     const uint64_t layerChanges = GameObject::layerChanges();
     const bool layersMayDiffer = layerChanges != seenLayerChanges_;
     seenLayerChanges_ = layerChanges;
+    // So do parents and scales: a moved collider looks for its body again only after
+    // some transform was re-parented, and at its scale only after some scale was set.
+    const uint64_t hierarchyChanges = Transform::hierarchyChanges(), scaleChanges = Transform::scaleChanges();
+    const bool reparented = hierarchyChanges != seenHierarchyChanges_, rescaled = scaleChanges != seenScaleChanges_;
+    seenHierarchyChanges_ = hierarchyChanges;
+    seenScaleChanges_ = scaleChanges;
     for (ColliderProxy* p : colliders_) {
         const Collider& c = *p->collider;
         const Transform& t = p->owner->transform();
         const bool moved = t.changeCount() != p->seenChange;
         // A collider on its body's own object stays with it however it moves; others look up their body again.
         const bool ownBody = p->ownBody;
-        if ((moved && !ownBody) || p->seenEpoch != bodyEpoch_) {
+        if ((moved && !ownBody && reparented) || p->seenEpoch != bodyEpoch_) {
             Rigidbody* rb = resolveBody(c);
             BodyProxy* target = rb ? rb->proxy_ : nullptr;
             if (target != p->body || (!p->bodyChild && !p->inWorld)) p->dirty = true;
             p->resolved = target;
             p->seenEpoch = bodyEpoch_;
         }
-        if (moved && !p->dirty && glm::any(glm::greaterThan(glm::abs(scaleOf(t) - p->scale), glm::vec3(1e-5f))))
+        if (moved && rescaled && !p->dirty && glm::any(glm::greaterThan(glm::abs(scaleOf(t) - p->scale), glm::vec3(1e-5f))))
             p->dirty = true;
         if (layersMayDiffer && (p->owner->layer() & 31) != p->layer) p->dirty = true;
         if (p->dirty) {
@@ -529,9 +589,11 @@ void PhysicsWorld::syncParts() {
     // rebuild or the move. (Neither check depends on the colliders' pass above.)
     for (BodyProxy* b : bodies_) {
         if (layersMayDiffer && (b->owner->layer() & 31) != b->participant.layer) b->dirty = true;
-        if (const int depth = depthOf(b->owner->transform()); depth != b->depth) {
-            b->depth = depth;
-            bodiesSorted_ = false;
+        if (reparented || b->dirty) {
+            if (const int depth = depthOf(b->owner->transform()); depth != b->depth) {
+                b->depth = depth;
+                bodiesSorted_ = false;
+            }
         }
         if (b->dirty)
             rebuildBody(*b);
@@ -561,10 +623,13 @@ void PhysicsWorld::writeBack() {
 void PhysicsWorld::step(float dt) {
     syncParts();
     syncJoints();
+    // The trigger pairs as Bullet would find its contacts: from the poses before the step moves anything.
+    overlaps_->find(layerMatrix_.data());
     for (WheelCollider* w : wheels_) w->simulate(*this, dt);
     for (BodyProxy* b : bodies_) {
         b->velocityBefore = b->body->getLinearVelocity();
         b->angularBefore = b->body->getAngularVelocity();
+        if (b->parked) keepKinematicVelocity(*b->body, dt);
     }
     bullet_->world.stepSimulation(dt, 0);
     writeBack();

@@ -34,6 +34,7 @@ struct Bullet;
 struct ColliderProxy;
 struct BodyProxy;
 struct JointProxy;
+class TriggerOverlaps;
 }  // namespace physics_detail
 
 class PhysicsWorld : public SceneService {
@@ -87,8 +88,9 @@ public:
     void remove(Joint& j);
     physics_detail::Bullet& bullet() { return *bullet_; }
     physics_detail::BodyProxy* bodyProxyOf(const Rigidbody& b) const;
-    // Brings pending changes and moved transforms into the simulation.
-    void sync();
+    // Brings pending changes and moved transforms into the simulation, for a
+    // query (one that looks at triggers needs their bounds too).
+    void sync(bool withTriggers = true);
     // A ray cast that ignores one body (a wheel looking past its own vehicle),
     // against the world as last synced.
     std::optional<RaycastHit> raycastIgnoring(const Rigidbody* ignore, glm::vec3 origin, glm::vec3 direction,
@@ -124,6 +126,8 @@ private:
     std::unique_ptr<Pools> pools_;  // before everything that holds proxies
     std::unique_ptr<physics_detail::Bullet> bullet_;
     std::unique_ptr<ContactEvents> events_;
+    std::unique_ptr<physics_detail::TriggerOverlaps> overlaps_;
+    std::vector<physics_detail::ColliderProxy*> staleBounds_;  // triggers whose bounds in Bullet lag behind
     std::vector<physics_detail::ColliderProxy*> colliders_;
     std::vector<physics_detail::BodyProxy*> bodies_;  // parents before children
     std::unordered_map<const GameObject*, physics_detail::BodyProxy*> bodyByObject_;
@@ -135,10 +139,12 @@ private:
     std::array<LayerMask, kLayerCount> layerMatrix_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     uint64_t seenLayerChanges_ = 0;  // GameObject::layerChanges() as the last sync found it
+    uint64_t seenHierarchyChanges_ = UINT64_MAX, seenScaleChanges_ = UINT64_MAX;  // Transform's, likewise
     uint32_t bodyEpoch_ = 1;  // bumped when bodies come or go, so colliders look for theirs again
     bool bodiesSorted_ = true;
     bool unloading_ = false;
     bool queryingSync_ = false;  // bounds must be current at once, not at the next step
+    bool triggerBoundsNow_ = false;  // and those of triggers too
 };
 
 // The physics world of the component's scene.

@@ -71,7 +71,12 @@ void gatherWorld(Scene& scene, const Camera& camera, DrawList& f) {
         if (!l->enabled() || l->text().empty()) continue;
         const glm::vec3 right = l->faceCamera ? f.cameraRight : l->transform().right();
         const glm::vec3 up = l->faceCamera ? f.cameraUp : l->transform().up();
-        f.labels.push_back({&l->text(), l->transform().position(), right, up, l->fontSize, l->color(), l->outlineColor});
+        DrawLabel d{&l->text(), l->transform().position(), right, up, l->fontSize, l->color(), l->outlineColor, l->faceCamera};
+        if (const MeshRenderer* board = l->board.get(); board && !l->faceCamera) {
+            d.onBoard = true;
+            d.board = board->modelMatrix();
+        }
+        f.labels.push_back(d);
     }
 }
 
@@ -121,6 +126,128 @@ void gatherUi(Scene& scene, DrawList& f) {
 }
 
 }  // namespace
+
+namespace {
+
+// A board's face is this much wider and taller than the text it holds.
+constexpr float kBoardMargin = 0.1f;
+
+// How far the unit box of `model` reaches along the unit direction `d`, end to end.
+float extentAlong(const glm::mat4& model, glm::vec3 d) {
+    return std::abs(glm::dot(glm::vec3(model[0]), d)) + std::abs(glm::dot(glm::vec3(model[1]), d)) +
+           std::abs(glm::dot(glm::vec3(model[2]), d));
+}
+
+glm::vec3 toScreen(const DrawList& f, glm::vec3 world, glm::vec2 screen) {
+    const glm::vec4 clip = f.viewProj * glm::vec4(world, 1);
+    const glm::vec2 ndc = clip.w != 0 ? glm::vec2(clip) / clip.w : glm::vec2(0);
+    return {(ndc * 0.5f + 0.5f) * screen, glm::dot(world - f.cameraPos, f.cameraForward)};
+}
+
+glm::vec4 bounds(const DrawList& f, const glm::vec3* corners, size_t n, glm::vec2 screen) {
+    glm::vec4 r(1e9f, 1e9f, -1e9f, -1e9f);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec3 p = toScreen(f, corners[i], screen);
+        r = {std::min(r.x, p.x), std::min(r.y, p.y), std::max(r.z, p.x), std::max(r.w, p.y)};
+    }
+    return r;
+}
+
+// A text painted on a board lives on the part of the board the screen shows:
+// where it would be cut, it slides along the board, as little as will do, and
+// shrinks only if no place on the board holds it whole. The places are tried
+// as they project, so a board seen at a slant (whose near end looms larger)
+// is handled as it looks.
+template <class RectOf>
+void keepOnVisibleBoard(const DrawLabel& l, glm::vec2 screen, PlacedLabel& out, RectOf rectOf) {
+    // A board reaching behind the camera runs off the screen's edge: the screen is what shows of it.
+    const glm::vec4 board = out.boardInFront ? out.boardRect : glm::vec4(0, 0, screen.x, screen.y);
+    const glm::vec4 visible(std::max(board.x, 0.0f), std::max(board.y, 0.0f), std::min(board.z, screen.x), std::min(board.w, screen.y));
+    auto fits = [&](const glm::vec4& r) {
+        constexpr float kSlack = 0.5f;
+        return r.x >= visible.x - kSlack && r.y >= visible.y - kSlack && r.z <= visible.z + kSlack && r.w <= visible.w + kSlack;
+    };
+    if (fits(out.rect)) return;
+    if (visible.z <= visible.x || visible.w <= visible.y) return;  // none of the board is on screen
+    const glm::vec3 right = glm::normalize(l.right);
+    const glm::vec3 boardCentre(l.board[3]);
+    const float centreAlong = glm::dot(boardCentre - l.position, right);
+    const float halfRoom = 0.5f * extentAlong(l.board, right) * (1 - kBoardMargin);
+    const PlacedLabel at = out;
+    const glm::vec3 middle = at.origin + (at.axisX + at.axisY) * 0.5f;
+    constexpr int kPlaces = 24;
+    for (const float scale : {1.0f, 0.85f, 0.7f, 0.55f, 0.4f, 0.25f, 0.1f}) {
+        const float free = std::max(0.0f, halfRoom - 0.5f * glm::length(at.axisX) * scale);
+        bool found = false;
+        float bestShift = 0;
+        for (int i = 0; i <= kPlaces; ++i) {
+            const float shift = centreAlong - free + 2 * free * static_cast<float>(i) / kPlaces;
+            out.axisX = at.axisX * scale;
+            out.axisY = at.axisY * scale;
+            out.origin = middle + right * shift - (out.axisX + out.axisY) * 0.5f;
+            if (fits(rectOf()) && (!found || std::abs(shift) < std::abs(bestShift))) {
+                found = true;
+                bestShift = shift;
+            }
+        }
+        if (!found) continue;
+        out.origin = middle + right * bestShift - (out.axisX + out.axisY) * 0.5f;
+        out.rect = rectOf();
+        return;
+    }
+    // A sliver of the board: no text rather than a cut one.
+    out.axisX = out.axisY = glm::vec3(0);
+    out.origin = middle;
+    out.rect = rectOf();
+}
+
+}  // namespace
+
+PlacedLabel placeLabel(const DrawLabel& l, glm::vec2 textSize, int fontPixels, const DrawList& f, glm::vec2 screen) {
+    const float unitsPerPixel = l.fontSize / static_cast<float>(std::max(fontPixels, 1));
+    float width = textSize.x * unitsPerPixel, height = textSize.y * unitsPerPixel;
+    PlacedLabel out{};
+    out.text = l.text;
+    out.onBoard = l.onBoard;
+    if (l.onBoard) {
+        const float roomX = extentAlong(l.board, glm::normalize(l.right)) * (1 - kBoardMargin);
+        const float roomY = extentAlong(l.board, glm::normalize(l.up)) * (1 - kBoardMargin);
+        const float fit = std::min({1.0f, width > 0 ? roomX / width : 1.0f, height > 0 ? roomY / height : 1.0f});
+        width *= fit;
+        height *= fit;
+        glm::vec3 corners[8];
+        bool inFront = true;
+        for (int i = 0; i < 8; ++i) {
+            corners[i] = glm::vec3(l.board * glm::vec4((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1));
+            inFront = inFront && glm::dot(corners[i] - f.cameraPos, f.cameraForward) > f.nearClip;
+        }
+        out.boardInFront = inFront;
+        if (inFront) out.boardRect = bounds(f, corners, 8, screen);
+    }
+    out.axisX = l.right * width;
+    out.axisY = l.up * height;
+    out.origin = l.position - out.axisX * 0.5f - out.axisY * 0.5f;
+    out.anchor = toScreen(f, l.position, screen);
+    auto rectOf = [&] {
+        const glm::vec3 q[4] = {out.origin, out.origin + out.axisX, out.origin + out.axisY, out.origin + out.axisX + out.axisY};
+        return bounds(f, q, 4, screen);
+    };
+    out.rect = rectOf();
+    // Part of a pop-up on screen: all of it comes on, never a cut piece.
+    const bool partlyOnScreen = out.anchor.z > f.nearClip && out.rect.z > 0 && out.rect.x < screen.x && out.rect.w > 0 && out.rect.y < screen.y;
+    if (l.onBoard && out.anchor.z > f.nearClip) keepOnVisibleBoard(l, screen, out, rectOf);
+    if (l.faceCamera && partlyOnScreen) {
+        // It slides in by what sticks out, a pixel being this much of the world at its depth.
+        const float worldPerPixel = 2 * out.anchor.z * std::tan(glm::radians(f.fieldOfView) * 0.5f) / std::max(screen.y, 1.0f);
+        const float dx = std::max(0.0f, -out.rect.x) - std::max(0.0f, out.rect.z - screen.x);
+        const float dy = std::max(0.0f, -out.rect.y) - std::max(0.0f, out.rect.w - screen.y);
+        if (dx != 0 || dy != 0) {
+            out.origin += glm::normalize(l.right) * (dx * worldPerPixel) + glm::normalize(l.up) * (dy * worldPerPixel);
+            out.rect = rectOf();
+        }
+    }
+    return out;
+}
 
 void DrawList::clear() {
     hasCamera = false;

@@ -37,7 +37,24 @@ struct DrawLabel {
     glm::vec3 position, right, up;
     float fontSize;  // world units
     Color color, outline;
+    bool faceCamera = true;
+    bool onBoard = false;
+    glm::mat4 board{1};  // the board's unit box to world, when on one
 };
+
+// A label as drawn: its quad in the world and, on a screen of the frame's
+// size, its rectangle, its anchor and its board's (pixels, origin at the
+// bottom-left). Kept by the renderer for the frame's layout report.
+struct PlacedLabel {
+    const std::string* text;
+    glm::vec3 origin, axisX, axisY;  // the quad: origin + s * axisX + t * axisY, s and t in 0 … 1
+    glm::vec3 anchor;                // the label's position on screen; z its depth
+    glm::vec4 rect;                  // x0, y0, x1, y1
+    bool onBoard = false;
+    bool boardInFront = false;       // every corner of the board ahead of the camera, so `boardRect` holds
+    glm::vec4 boardRect{0};
+};
+
 
 // A user-interface element: the rectangle spanned by `axisX` and `axisY` from `origin`, in screen pixels.
 struct DrawUiElement {
@@ -81,5 +98,12 @@ struct DrawList {
 
 // Gathers what the scene shows, its interface as laid out for this frame.
 void gatherDrawList(Scene& scene, DrawList& out);
+
+// Places a label whose text measures `textSize` (pixels, at `fontPixels` a
+// line) for the frame `f` on a screen of `screen` pixels: a text on a board
+// shrinks to fit the board, less a margin, and keeps to the part of the
+// board the screen shows; a label facing the camera that would show in part
+// slides inside the screen's edges.
+PlacedLabel placeLabel(const DrawLabel& label, glm::vec2 textSize, int fontPixels, const DrawList& f, glm::vec2 screen);
 
 }  // namespace engine

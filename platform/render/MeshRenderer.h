@@ -48,16 +48,20 @@ private:
     Color color_{0.8f, 0.8f, 0.8f, 1};
 };
 
-// A text in the world that always faces the camera (radar readouts, prices).
+// A text in the world: one that faces the camera (radar readouts, prices)
+// pops up over its anchor and is kept inside the screen while the anchor is
+// on it; one painted on a board (`faceCamera` false, `board` set) shrinks to
+// fit the board's face.
 class TextLabel3D : public Component {
 public:
     float fontSize = 1;  // height of a line in world units
     bool faceCamera = true;
     Color outlineColor{0, 0, 0, 0.8f};
+    Ref<MeshRenderer> board;  // the box the text is painted on, if any
 
     static void fields(FieldList<TextLabel3D>& f) {
         f("text", &TextLabel3D::text_)("color", &TextLabel3D::color_)("fontSize", &TextLabel3D::fontSize)(
-            "faceCamera", &TextLabel3D::faceCamera)("outlineColor", &TextLabel3D::outlineColor);
+            "faceCamera", &TextLabel3D::faceCamera)("outlineColor", &TextLabel3D::outlineColor)("board", &TextLabel3D::board);
     }
 
     const std::string& text() const { return text_; }

@@ -92,6 +92,7 @@ private:
     friend class Scene;
     friend class ComponentRegistry;
     friend class PrefabPool;
+    friend class SequenceScheduler;
 
     void refreshLive();
 
@@ -104,6 +105,7 @@ private:
     bool started_ = false;
     bool enabledNotified_ = false;  // onEnable delivered and not yet matched by onDisable
     bool destroying_ = false;
+    bool startedSequences_ = false;  // ever started one: only then is there any to stop
 };
 
 template <class T>

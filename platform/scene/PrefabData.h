@@ -2,6 +2,7 @@
 // What the scene loader keeps of a prefab file. Kept apart from Prefab.h so
 // that fields holding a PrefabRef do not pull in the JSON parser.
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
@@ -42,7 +43,9 @@ struct ComponentFields {
 struct Prefab {
     std::string name;
     std::filesystem::path file;
-    nlohmann::json root;  // the object description, already checked when it was loaded
+    // The object description, as the file was parsed: shared by every loader in
+    // the process that reads the same file, never changed.
+    std::shared_ptr<const nlohmann::json> doc;
     // Keyed by the descriptions inside `root`, filled by the first build (on
     // the frame thread, which alone builds objects).
     mutable std::unordered_map<const nlohmann::json*, DescriptionKeys> keys;

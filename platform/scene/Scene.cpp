@@ -190,12 +190,23 @@ void Scene::destroy(Component& component) {
     pendingDestroyComponents_.push_back(&component);
 }
 
+namespace {
+
+// For the heap of timed destroys: the one due later sinks.
+template <class T>
+bool laterDestroy(const T& a, const T& b) {
+    return a.at != b.at ? a.at > b.at : a.order > b.order;
+}
+
+}  // namespace
+
 void Scene::destroy(GameObject& object, float delaySeconds) {
     if (delaySeconds <= 0) {
         destroy(object);
         return;
     }
-    timedDestroys_.push_back({Ref<GameObject>(object), now_ + delaySeconds});
+    timedDestroys_.push_back({Ref<GameObject>(object), now_ + delaySeconds, ++timedDestroyOrder_});
+    std::push_heap(timedDestroys_.begin(), timedDestroys_.end(), laterDestroy<TimedDestroy>);
 }
 
 void Scene::runDestroyHooks(GameObject& object) {
@@ -212,15 +223,16 @@ void Scene::runDestroyHooks(GameObject& object) {
 
 void Scene::processDestroys(double now) {
     now_ = now;
-    for (auto it = timedDestroys_.begin(); it != timedDestroys_.end();) {
-        if (!it->object) {
-            it = timedDestroys_.erase(it);
-        } else if (it->at <= now + 1e-6) {
-            destroy(*it->object);
-            it = timedDestroys_.erase(it);
-        } else {
-            ++it;
-        }
+    while (!timedDestroys_.empty() && timedDestroys_.front().at <= now + 1e-6) {
+        std::pop_heap(timedDestroys_.begin(), timedDestroys_.end(), laterDestroy<TimedDestroy>);
+        dueDestroys_.push_back(std::move(timedDestroys_.back()));
+        timedDestroys_.pop_back();
+    }
+    if (!dueDestroys_.empty()) {
+        std::sort(dueDestroys_.begin(), dueDestroys_.end(), [](const TimedDestroy& a, const TimedDestroy& b) { return a.order < b.order; });
+        for (const TimedDestroy& d : dueDestroys_)
+            if (d.object) destroy(*d.object);  // one destroyed meanwhile is just dropped
+        dueDestroys_.clear();
     }
     moveRevivedToBack();
     if (pendingDestroyObjects_.empty() && pendingDestroyComponents_.empty()) return;

@@ -212,8 +212,11 @@ private:
     struct TimedDestroy {
         Ref<GameObject> object;
         double at;
+        uint64_t order;  // destroys due in one frame go in the order they were asked for
     };
-    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<TimedDestroy> timedDestroys_;  // a heap, the soonest on top: a frame looks only at those due
+    std::vector<TimedDestroy> dueDestroys_;
+    uint64_t timedDestroyOrder_ = 0;
     std::vector<PooledCopy*> revived_;
     std::vector<Component*> movingComponents_;
     std::vector<std::unique_ptr<GameObject>> movingObjects_;

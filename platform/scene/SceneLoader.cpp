@@ -5,6 +5,7 @@
 #include "assets/AssetFile.h"
 #include "files/ReadFile.h"
 #include "log/Log.h"
+#include "scene/JsonFiles.h"
 #include "scene/PrefabData.h"
 #include "scene/Runtime.h"
 #include "scene/Scene.h"
@@ -93,6 +94,8 @@ public:
         if (k.name) {
             if (!k.name->is_string()) fail(parentPath, "the key 'name' must be a text");
             name = k.name->get<std::string>();
+        } else if (templateRoot && within) {
+            name = within->name;  // a template's root without a name takes the template's
         }
 
         GameObject* obj = nullptr;
@@ -111,7 +114,7 @@ public:
             const std::string saved = source_;
             source_ = prefab->file.string();
             template_ = prefab.get();
-            obj = &object(prefab->root, parent, nullptr, "", chain, true);
+            obj = &object(*prefab->doc, parent, nullptr, "", chain, true);
             template_ = within;
             source_ = saved;
             chain.pop_back();
@@ -478,34 +481,28 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
     if (!fieldcodec::isAssetName(name)) throw SceneLoadError(fieldcodec::assetNameProblem(name, "prefab"));
     const std::filesystem::path file = prefabFolder_ / (name + ".json");
-    if (!assets::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
+    std::shared_ptr<const json> doc = cachedJsonFile(file);
+    if (!doc) {
+        if (!assets::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
+        doc = sharedJsonFile(file);
+    }
+    if (!doc->is_object()) throw SceneLoadError(file.string() + ": a prefab file must hold one object description");
     auto prefab = std::make_shared<Prefab>();
     prefab->name = name;
     prefab->file = file;
-    prefab->root = parseJsonFile(file);
-    if (!prefab->root.is_object()) throw SceneLoadError(file.string() + ": a prefab file must hold one object description");
-    if (!prefab->root.contains("name")) prefab->root["name"] = name;
-
-    // Check the template by building it once into a scratch scene that never runs.
-    if (checking_.count(name) == 0) {
-        checking_.insert(name);
-        try {
-            chain.push_back(name);
-            Scene scratch(runtime_, "prefab check", -1);
-            Build build(*this, scratch, file.string());
-            build.buildingTemplate(*prefab);
-            build.object(prefab->root, nullptr, nullptr, "", chain, true);
-            build.finish(true);
-            chain.pop_back();
-        } catch (...) {
-            chain.pop_back();
-            checking_.erase(name);
-            throw;
-        }
-        checking_.erase(name);
-    }
+    prefab->doc = std::move(doc);
     prefabs_[name] = prefab;
     return prefab;
+}
+
+void SceneLoader::checkPrefab(const std::string& name) {
+    const PrefabRef prefab = this->prefab(name);
+    std::vector<std::string> chain{name};
+    Scene scratch(runtime_, "prefab check", -1);
+    Build build(*this, scratch, prefab->file.string());
+    build.buildingTemplate(*prefab);
+    build.object(*prefab->doc, nullptr, nullptr, "", chain, true);
+    build.finish(true);
 }
 
 GameObject* SceneLoader::instantiate(Scene& scene, const Prefab& prefab, std::optional<glm::vec3> position,
@@ -515,7 +512,7 @@ GameObject* SceneLoader::instantiate(Scene& scene, const Prefab& prefab, std::op
     Scene::BuildGuard guard(scene);  // creation hooks wait until every field is set
     try {
         std::vector<std::string> chain{prefab.name};
-        GameObject& obj = build.object(prefab.root, parent, nullptr, "", chain, true);
+        GameObject& obj = build.object(*prefab.doc, parent, nullptr, "", chain, true);
         if (position) obj.transform().setPosition(*position);
         if (rotation) obj.transform().setRotation(*rotation);
         build.finish();

@@ -9,7 +9,6 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,8 +75,13 @@ public:
     GameObject* instantiate(Scene& scene, const Prefab& prefab, std::optional<glm::vec3> position,
                             std::optional<glm::quat> rotation, Transform* parent);
 
-    // Loads (once) and checks the prefab of that name.
+    // Loads the prefab of that name (once; its file is parsed once per process).
     PrefabRef prefab(const std::string& name);
+    // Builds the prefab once into a scratch scene that never runs and throws
+    // SceneLoadError for what a copy of it would meet: unknown components, bad
+    // fields, broken references inside it. Loads do not do this (a copy made
+    // from a faulty template fails alone); the level check and the tests do.
+    void checkPrefab(const std::string& name);
     // Forgets the prefabs read so far (low memory); copies and fields that
     // hold one keep it, the next request reads the file again.
     void forgetPrefabs() { prefabs_.clear(); }
@@ -92,7 +96,6 @@ private:
     const ComponentRegistry& registry_;
     std::filesystem::path prefabFolder_;
     std::map<std::string, PrefabRef> prefabs_;
-    std::set<std::string> checking_;  // prefabs whose check is under way (a field may name its own prefab)
     std::map<std::string, ObjectKeyHandler> objectKeys_;
 };
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "log/Log.h"
+#include "scene/JsonFiles.h"
 #include "scene/Runtime.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"
@@ -57,35 +58,22 @@ std::unique_ptr<Scene> SceneManager::prepare(const std::filesystem::path& file, 
     return scene;
 }
 
-namespace {
-
-// What identifies a file's contents cheaply: its time of writing and size.
-bool fileStamp(const std::filesystem::path& file, std::filesystem::file_time_type& written, uintmax_t& bytes) {
-    std::error_code e1, e2;
-    written = std::filesystem::last_write_time(file, e1);
-    bytes = std::filesystem::file_size(file, e2);
-    return !e1 && !e2;
-}
-
-}  // namespace
-
 void SceneManager::prefetch(const std::filesystem::path& file) {
     Parsed p;
-    if (!fileStamp(file, p.written, p.bytes)) return;  // the load will say what is wrong
-    if (auto it = parsed_.find(file); it != parsed_.end() && it->second.written == p.written && it->second.bytes == p.bytes) return;
-    p.doc = std::async(std::launch::async, [file] { return std::make_shared<const nlohmann::json>(parseJsonFile(file)); }).share();
+    if (!fileStamp(file, p.stamp)) return;  // the load will say what is wrong
+    if (auto it = parsed_.find(file); it != parsed_.end() && it->second.stamp == p.stamp) return;
+    p.doc = std::async(std::launch::async, [file] { return sharedJsonFile(file); }).share();
     parsed_[file] = std::move(p);
 }
 
 std::shared_ptr<const nlohmann::json> SceneManager::parsed(const std::filesystem::path& file) {
-    std::filesystem::file_time_type written;
-    uintmax_t bytes = 0;
-    if (fileStamp(file, written, bytes)) {
+    FileStamp stamp;
+    if (fileStamp(file, stamp)) {
         auto it = parsed_.find(file);
         // Waiting for a parse under way keeps the load on the frame it was asked for.
-        if (it != parsed_.end() && it->second.written == written && it->second.bytes == bytes) return it->second.doc.get();
+        if (it != parsed_.end() && it->second.stamp == stamp) return it->second.doc.get();
     }
-    return std::make_shared<const nlohmann::json>(parseJsonFile(file));
+    return sharedJsonFile(file);
 }
 
 void SceneManager::keepParsedFor(int buildIndex) {
@@ -127,7 +115,7 @@ void SceneManager::buildAhead() {
     const auto& file = build_.files[static_cast<size_t>(a.buildIndex)];
     try {
         if (!a.build) {
-            if (!fileStamp(file, a.written, a.bytes)) throw SceneLoadError("unreadable");
+            if (!fileStamp(file, a.stamp)) throw SceneLoadError("unreadable");
             a.scene = std::make_unique<Scene>(runtime_, build_.names[static_cast<size_t>(a.buildIndex)], a.buildIndex);
             a.build = std::make_unique<StagedBuild>(runtime_.loader(), *a.scene, parsed(file), file.string());
         }
@@ -140,10 +128,9 @@ void SceneManager::buildAhead() {
 std::unique_ptr<Scene> SceneManager::takeAhead(int buildIndex) {
     if (!ahead_ || ahead_->buildIndex != buildIndex || !ahead_->build) return nullptr;
     std::unique_ptr<Ahead> a = std::move(ahead_);
-    std::filesystem::file_time_type written;
-    uintmax_t bytes = 0;
+    FileStamp stamp;
     const auto& file = build_.files[static_cast<size_t>(buildIndex)];
-    if (!fileStamp(file, written, bytes) || written != a->written || bytes != a->bytes) return nullptr;  // changed since
+    if (!fileStamp(file, stamp) || stamp != a->stamp) return nullptr;  // changed since
     try {
         while (!a->build->step(SIZE_MAX)) {
         }

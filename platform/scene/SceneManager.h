@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scene/JsonFiles.h"
+
 namespace engine {
 
 class Runtime;
@@ -98,8 +100,7 @@ private:
     // changed on the disk since is read again.
     struct Parsed {
         std::shared_future<std::shared_ptr<const nlohmann::json>> doc;
-        std::filesystem::file_time_type written;
-        uintmax_t bytes = 0;
+        FileStamp stamp;
     };
     void prefetch(const std::filesystem::path& file);
     std::shared_ptr<const nlohmann::json> parsed(const std::filesystem::path& file);
@@ -110,8 +111,7 @@ private:
     struct Ahead {
         int buildIndex = -1;
         uint64_t fromFrame = 0;
-        std::filesystem::file_time_type written;
-        uintmax_t bytes = 0;
+        FileStamp stamp;
         std::unique_ptr<Scene> scene;
         std::unique_ptr<StagedBuild> build;
         bool done = false;

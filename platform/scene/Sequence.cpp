@@ -111,6 +111,7 @@ SequenceHandle SequenceScheduler::start(Component& owner, Sequence sequence) {
     Sequence::Handle h = sequence.release();
     if (!h) return {};
     h.promise().scheduler = this;
+    owner.startedSequences_ = true;
     const uint64_t id = nextId_++;
     entries_.push_back({h, &owner, owner.slot(), id, false});
     runStep(entries_.size() - 1);
@@ -190,6 +191,8 @@ void SequenceScheduler::compact() {
 }
 
 void SequenceScheduler::stopOwnedBy(const Component& owner) {
+    // Most components never start one: a scene going away need not search the list for each.
+    if (!owner.startedSequences_) return;
     for (Entry& e : entries_)
         if (e.owner == &owner && !e.stopped) {
             e.stopped = true;

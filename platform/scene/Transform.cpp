@@ -23,6 +23,7 @@ Transform::~Transform() {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     for (Transform* c : children_) c->parent_ = nullptr;
+    if (!children_.empty()) bump(hierarchyChanges_);
 }
 
 glm::quat Transform::fromEuler(glm::vec3 d) {
@@ -142,6 +143,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    bump(hierarchyChanges_);
+    bump(scaleChanges_);  // the lossy scale is the new parent's times the local one
     if (worldPositionStays) {
         const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
         localScale_ = worldScale / parentScale;

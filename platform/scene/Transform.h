@@ -40,6 +40,7 @@ public:
     void setLocalRotation(glm::quat q);
     void setLocalScale(glm::vec3 s) {
         localScale_ = s;
+        bump(scaleChanges_);
         invalidate();
     }
     glm::vec3 localEulerAngles() const;
@@ -99,6 +100,12 @@ public:
         return latest;
     }
 
+    // Grow whenever some transform anywhere gets another parent (or loses it),
+    // and whenever some local scale is set: followers that depend on these (the
+    // body a collider moves with, its scaled shape) look again only then.
+    static uint64_t hierarchyChanges() { return hierarchyChanges_.load(std::memory_order_relaxed); }
+    static uint64_t scaleChanges() { return scaleChanges_.load(std::memory_order_relaxed); }
+
     // Euler helpers shared by everything that speaks in degrees.
     static glm::quat fromEuler(glm::vec3 degrees);
     static glm::vec3 toEuler(glm::quat q);
@@ -121,6 +128,8 @@ private:
     // One clock for every transform's change stamps: a stamp taken later is
     // larger, whichever transform took it.
     static inline std::atomic<uint64_t> changeClock_{0};
+    static inline std::atomic<uint64_t> hierarchyChanges_{0}, scaleChanges_{0};
+    static void bump(std::atomic<uint64_t>& counter) { counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
     // What a move writes and a physics step reads sits together, ahead of
     // the cached world pose, which is read far less often.

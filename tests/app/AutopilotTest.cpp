@@ -58,9 +58,10 @@ TEST_F(Autopilot, FinishesTheFirstThreeLevelsInOrderAndKeepsTheMoney) {
         EXPECT_EQ(res["level"], i + 1);
         EXPECT_EQ(res["result"], "Finish");
         const double seconds = res["seconds"].get<double>() - (i ? r["results"][i - 1]["seconds"].get<double>() : 0);
-        EXPECT_GT(seconds, 60) << "level " << i + 1 << " drives at least a minute";
-        // Screens and waits included: for cargo, and for pedestrians, crossing traffic and the train.
-        EXPECT_LT(seconds, 135) << "level " << i + 1;
+        // Waits included: for cargo, and for pedestrians and crossing traffic; from level 2 on, also the
+        // finish screen of the level before (its card after 1.5 s, the next scene 3 s after the press).
+        EXPECT_GT(seconds, 35) << "level " << i + 1;
+        EXPECT_LT(seconds, i ? 66 : 60) << "level " << i + 1;
     }
     EXPECT_EQ(r["store"]["Level"], 4);
     EXPECT_EQ(r["store"]["Money"], r["results"][2]["money"]);
@@ -122,14 +123,14 @@ TEST_F(Autopilot, AStartFromTheStartScreenResumesTheSavedLevelWithTheMoneyKept) 
 }
 
 TEST_F(Autopilot, HoldingTheWholeRunEndsInDiedAtTheFirstHazard) {
-    // Level 1's first hazard is its crosswalk, 700 units along the route, before the radar at 760.
+    // Level 1's one hazard is its radar (limit 80), 235 units along the route: a held finger passes it at 125.
     const json r = play("--scene 1 --levels 1 --reckless");
     ASSERT_EQ(r["results"].size(), 1u);
     EXPECT_EQ(r["results"][0]["result"], "Died");
     for (const json& l : trace())
         if (l["event"] == "state" && l["state"] == "Died") {
-            EXPECT_GT(l["distance"].get<double>(), 680);
-            EXPECT_LT(l["distance"].get<double>(), 710) << "at the crosswalk";
+            EXPECT_GT(l["distance"].get<double>(), 230);
+            EXPECT_LT(l["distance"].get<double>(), 255) << "at the radar";
             return;
         }
     ADD_FAILURE() << "the trace has no death";

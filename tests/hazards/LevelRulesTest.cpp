@@ -1,6 +1,7 @@
 // The hazards' level rules: each fault the hooks would meet, or a spawner whose
 // vehicles never meet a despawn trigger, is named; a sound layout passes.
 #include "HazardFixture.h"
+#include "hazards/HazardWarning.h"
 #include "hazards/LevelRules.h"
 
 using namespace testing_support;
@@ -33,6 +34,15 @@ public:
         }
         return s;
     }
+    // A warning sign of `kind` naming `hazard`, with a plate unless told otherwise.
+    game::HazardWarning& warn(engine::GameObject& hazard, const std::string& kind, bool plate = true) {
+        auto& sign = scene().createObject("Warn" + hazard.name());
+        auto& w = sign.addComponent<game::HazardWarning>();
+        w.kind = kind;
+        w.hazard = &hazard;
+        if (plate) w.plate = &sign.addComponent<engine::MeshRenderer>();
+        return w;
+    }
     std::string problems() {
         std::string all;
         for (const std::string& p : game::hazardLevelProblems(scene())) all += p + "\n";
@@ -44,8 +54,8 @@ public:
 
 TEST_F(LevelRules, ASoundLayoutHasNoProblems) {
     openLevel(1);
-    place("TestCrossing", {0, 0, 40}, "Crossing");
-    spawner(true);
+    warn(place("TestCrossing", {0, 0, 40}, "Crossing"), "crosswalk");
+    warn(spawner(true).gameObject(), "crossroad");
     EXPECT_EQ(problems(), "");
 }
 
@@ -84,6 +94,16 @@ TEST_F(LevelRules, EachFaultIsNamedWithItsObject) {
          "'Point' (TrainPoint): 'Train' names no object with a Train"},
         {"no railway signs", [](LevelRules& t) { t.scene().createObject("Point").addComponent<game::TrainPoint>(); },
          "lists 0 signs in 'RRSigns'; it lights 2"},
+        {"a crosswalk no sign announces", [](LevelRules& t) { t.place("TestCrossing", {0, 0, 40}, "Crossing"); },
+         "'Crossing' (CrossWalk): no warning sign (HazardWarning) announces it"},
+        {"a street no sign announces", [](LevelRules& t) { t.spawner(true); },
+         "'Spawner' (CarInstantiate): no warning sign (HazardWarning) announces it"},
+        {"a railway no sign announces", [](LevelRules& t) { t.scene().createObject("Point").addComponent<game::TrainPoint>(); },
+         "'Point' (TrainPoint): no warning sign (HazardWarning) announces it"},
+        {"a sign of no known kind", [](LevelRules& t) { t.warn(t.place("TestCrossing", {0, 0, 40}, "Crossing"), "moose"); },
+         "'WarnCrossing' (HazardWarning): kind 'moose' is none of crosswalk, crossroad, railway"},
+        {"a sign without its plate", [](LevelRules& t) { t.warn(t.place("TestCrossing", {0, 0, 40}, "Crossing"), "crosswalk", false); },
+         "'WarnCrossing' (HazardWarning): 'plate' names no MeshRenderer"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.fault);

@@ -1,6 +1,7 @@
 // Railway crossings: the bell for the companion, the start trigger that sets
 // the train off along world X and lights both signs, and the train's trip.
 #include "HazardFixture.h"
+#include "hazards/CrossingGate.h"
 
 using namespace testing_support;
 
@@ -124,4 +125,89 @@ TEST_F(Trains, TheBellRingsEachTimeTheCompanionEntersTheWarning) {
     frames(2);
     ASSERT_EQ(sound.count("train_bell"), 2);
     EXPECT_FLOAT_EQ(sound.shots.back().volume, 0.7f);
+}
+
+namespace {
+
+// A crossing at z = 40 with its start trigger and, 30 units before it, the warning trigger and its
+// gate: two barrier arms reaching across the road from either side, raised at rest.
+class Gates : public Trains {
+public:
+    struct Gate {
+        Crossing crossing;
+        game::CrossingGate* gate;
+        engine::Transform* arms[2];
+    };
+    Gate layGate(float target) {
+        Gate g{lay(40, target, "A"), nullptr, {}};
+        g.crossing.train->addComponent<engine::BoxCollider>().setSize({20, 3, 3});  // its deadly box, 20 long
+        auto& crossing = scene().createObject("Crossing");
+        crossing.transform().setPosition({0, 0, 40});
+        auto& alert = scene().createObject("Alert", &crossing.transform());
+        alert.transform().setLocalPosition({0, 1, 10});
+        auto& box = alert.addComponent<engine::BoxCollider>();
+        box.setSize({8, 4, 1});
+        box.setTrigger(true);
+        auto& gate = alert.addComponent<game::CrossingGate>();
+        gate.train = g.crossing.train;
+        for (const auto& s : g.crossing.point->getComponent<game::TrainPoint>()->RRSigns) gate.lamps.push_back(s);
+        for (int i = 0; i < 2; ++i) {
+            const float side = i ? -1.0f : 1.0f;  // the right arm reaches left, the left one right
+            auto& pivot = scene().createObject("Barrier" + std::to_string(i), &crossing.transform());
+            pivot.transform().setLocalPosition({5 * side, 1, -4 * side});
+            scene().createObject("Arm", &pivot.transform()).transform().setLocalPosition({-2.5f * side, 0, 0});
+            gate.barriers.emplace_back(&pivot.transform());
+            g.arms[i] = pivot.transform().child(0);
+        }
+        g.gate = &gate;
+        return g;
+    }
+    // How far above its pivot each arm's middle stands: 2.5 raised straight up, 0 across the road.
+    static float rise(const Gate& g, int i) { return g.arms[i]->position().y - g.arms[i]->parent()->position().y; }
+};
+
+}  // namespace
+
+TEST_F(Gates, TheCompanionAtTheWarningLowersTheBarriersInASecondAndAHalfAndLightsTheLamps) {
+    for (const float fps : {60.0f, 30.0f}) {
+        SCOPED_TRACE(fps);
+        openLevel(1);
+        Gate g = layGate(-60);
+        frames(2, 1 / fps);
+        for (int i = 0; i < 2; ++i) EXPECT_GT(rise(g, i), 2.4f) << "arm " << i << " rests raised";
+        EXPECT_FALSE(lit(g.crossing));
+        engine::GameObject& companion = tagged("Companion", "FollowBox");
+        companion.transform().setPosition({0, 1, 50});
+        ASSERT_GT(framesUntil([&] { return g.gate->lowered(); }, 5, 1 / fps), 0);
+        EXPECT_TRUE(lit(g.crossing)) << "the lamps flash from the warning, before the train starts";
+        const int swing = static_cast<int>(std::round(game::CrossingGate::kSwingSeconds * fps));
+        frames(swing - 1, 1 / fps);
+        EXPECT_LT(g.gate->closed(), 1) << "a frame short of the swing";
+        frames(1, 1 / fps);
+        EXPECT_EQ(g.gate->closed(), 1);
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(rise(g, i), 0, 1e-4f) << "arm " << i << " lies across the road";
+        EXPECT_FALSE(g.crossing.train->getComponent<game::Train>()->isAct) << "the gate does not start the train";
+    }
+}
+
+TEST_F(Gates, TheBarriersStayDownUntilTheTrainsWholeLengthHasPassedTheRoad) {
+    openLevel(1);
+    Gate g = layGate(-60);  // the train comes from x = 40 and heads for x = -60
+    tagged("Companion", "FollowBox").transform().setPosition({0, 1, 50});
+    frames(120);
+    ASSERT_EQ(g.gate->closed(), 1);
+    moveTruck({0, 0.5f, 25});  // the start trigger: the train sets off
+    bool raisedEarly = false;
+    for (int i = 0; i < 60 * 20 && g.gate->closed() == 1; ++i) {
+        frames(1);
+        // Its box reaches 10 either side of its centre; the road is 6 either side of x = 0.
+        raisedEarly = raisedEarly || (g.gate->closed() < 1 && g.crossing.train->transform().position().x + 10 >= -6);
+    }
+    EXPECT_FALSE(raisedEarly);
+    ASSERT_LT(g.gate->closed(), 1) << "the train went by";
+    EXPECT_LT(g.crossing.train->transform().position().x + 10, -6);
+    frames(91);
+    EXPECT_EQ(g.gate->closed(), 0);
+    for (int i = 0; i < 2; ++i) EXPECT_GT(rise(g, i), 2.4f) << "arm " << i << " up again";
+    EXPECT_FALSE(g.gate->lowered());
 }

@@ -1,7 +1,7 @@
 // The levels as shipped: every scene of the build loads and runs, every
 // level is laid out so the parts meet (route, companion, radars, sell wall,
-// bales, finish approach and line, start screen), its route takes one to two
-// minutes, and a careful player drives levels 1 to 3 to their finish.
+// bales, finish approach and line, start screen), and a careful player
+// drives levels 1 to 3 to their finish in 35 to 60 s each.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "core/PlayerController.h"
 #include "core/SceneValues.h"
 #include "GameSetup.h"
+#include "ShippedLevels.h"
 #include "hazards/FinishCol.h"
 #include "hazards/LevelRules.h"
 #include "Options.h"
@@ -31,52 +32,18 @@ using testing_support::runGame;
 
 namespace {
 
-// A route must take at least a minute at the top route speed, and at most two
-// at the speed a careful player keeps on average.
-constexpr float kTopSpeed = 25;
+// A route holds a dock, a store and the run-out to the finish, and takes at
+// most two minutes at the speed a careful player keeps on average.
+constexpr float kMinRouteLength = 500;
 constexpr float kCruisingSpeed = 20;
-constexpr float kMinSeconds = 60, kMaxSeconds = 120;
+constexpr float kMaxSeconds = 120;
+// The first levels, as a careful player plays them, from the level's load to its finish.
+constexpr double kFirstLevelMinSeconds = 35, kFirstLevelMaxSeconds = 60;
 constexpr int kLevelCount = game::FinishCol::kLastLevel;  // build indices 1 to 19; the garage comes after them
 
-std::filesystem::path tempFolder(const std::string& tag) {
-    auto dir = std::filesystem::temp_directory_path() / ("truckgame-levels-" + std::to_string(::getpid()) + "-" + tag);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-int buildSceneCount() {
-    std::ifstream in(TRUCKGAME_ASSET_DIR "/scenes/build.json");
-    return static_cast<int>(nlohmann::json::parse(in).at("scenes").size());
-}
-
-class Levels : public ::testing::Test {
-protected:
-    void SetUp() override {
-        app::Options o;
-        o.headless = true;
-        o.dataDir = data;
-        o.assets = TRUCKGAME_PACKAGED_DIR;  // as the build packages them beside the binary
-        game = app::makeGame(o);
-    }
-    // The game goes first: its store may still be writing into the folder.
-    void TearDown() override {
-        game.reset();
-        std::filesystem::remove_all(data);
-    }
-
-    // Loads build index `n` and runs its first frame (creation and first-frame hooks, the layout).
-    Scene& open(int n) {
-        auto& scenes = game->runtime->scenes();
-        EXPECT_TRUE(scenes.loadScene(n)) << scenes.lastError();
-        scenes.activatePending();
-        game->runtime->frame(1.0f / 60);
-        return *game->runtime->activeScene();
-    }
-
-    std::filesystem::path data = tempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::unique_ptr<app::Game> game;
-};
+using testing_support::buildSceneCount;
+using testing_support::tempFolder;
+using Levels = testing_support::ShippedLevels;
 
 // Where an object stands along the route, and how far it is from it.
 struct OnRoute {
@@ -102,7 +69,7 @@ TEST(BuildScenes, EveryOneLoadsAndRunsHeadless) {
     std::filesystem::remove_all(data);
 }
 
-TEST_F(Levels, EachLevelHasItsPartsOnTheRouteAndTakesOneToTwoMinutes) {
+TEST_F(Levels, EachLevelHasItsPartsOnTheRoute) {
     for (int n = 1; n <= kLevelCount; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         Scene& s = open(n);
@@ -115,7 +82,7 @@ TEST_F(Levels, EachLevelHasItsPartsOnTheRouteAndTakesOneToTwoMinutes) {
         ASSERT_TRUE(follower->pathSource);
         SplinePath& route = *follower->pathSource;
         const float length = route.length();
-        EXPECT_GE(length / kTopSpeed, kMinSeconds) << "route of " << length;
+        EXPECT_GE(length, kMinRouteLength);
         EXPECT_LE(length / kCruisingSpeed, kMaxSeconds) << "route of " << length;
 
         // The companion runs on the same road, 20 to 40 units ahead, at the truck's speed.
@@ -236,28 +203,22 @@ TEST_F(Levels, WhileDrivingTheGaugeShowsTheThrottle) {
     }
 }
 
-TEST(Playthrough, ACarefulPlayerFinishesLevelsOneToThreeInOneToTwoMinutesEach) {
+TEST(Playthrough, ACarefulPlayerFinishesLevelsOneToThreeInUnderAMinuteEach) {
     const auto data = tempFolder("play");
     const auto trace = data / "trace.jsonl";
     const auto run = runGame("--headless --scene 1 --autopilot --levels 3 --trace '" + trace.string() + "' --data-dir '" + data.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(trace);
-    // A store's unloading holds the truck in Prepare until the next touch;
-    // standing there is not driving, so those spells do not count.
-    std::map<int, double> started, finished, held, heldSince;
+    // From the level's first frame (its start screen) to the finish line: the
+    // cargo's waits and the hazards' are part of the level.
+    std::map<int, double> started, finished;
     std::vector<std::string> results;
     for (std::string line; std::getline(in, line);) {
         const auto e = nlohmann::json::parse(line);
         if (e.at("event") != "state") continue;
         const int level = e.at("level");
         const std::string state = e.at("state");
-        const double t = e.at("t");
-        if (heldSince.count(level)) {
-            held[level] += t - heldSince[level];
-            heldSince.erase(level);
-        }
-        if (state == "Prepare" && started.count(level) && !finished.count(level)) heldSince[level] = t;
-        if (state == "Playing" && !started.count(level)) started[level] = e.at("t");
+        if (!started.count(level)) started[level] = e.at("t");
         if (state == "Finish" || state == "Died") {
             finished[level] = e.at("t");
             results.push_back(state);
@@ -267,9 +228,9 @@ TEST(Playthrough, ACarefulPlayerFinishesLevelsOneToThreeInOneToTwoMinutesEach) {
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_TRUE(started.count(level) && finished.count(level));
-        const double seconds = finished[level] - started[level] - held[level];
-        EXPECT_GE(seconds, kMinSeconds);
-        EXPECT_LE(seconds, kMaxSeconds);
+        const double seconds = finished[level] - started[level];
+        EXPECT_GE(seconds, kFirstLevelMinSeconds);
+        EXPECT_LE(seconds, kFirstLevelMaxSeconds);
     }
     std::filesystem::remove_all(data);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "scene/Scene.h"
 #include "support/TestRuntime.h"
@@ -252,3 +253,35 @@ TEST(TransformTest, TurningAboutYSendsForwardTowardsRight) {
     t.lookAt(t.position() + glm::vec3(0, 0, -5));
     EXPECT_NEAR(t.eulerAngles().y, 180, 1e-3);
 }
+
+namespace {
+
+// Timed destroys asked for out of order: each goes on the first frame at or
+// after its time, and those due in one frame go in the order they were asked for.
+TEST_F(Lifecycle, TimedDestroysGoWhenDueInTheOrderAskedFor) {
+    std::map<std::string, GameObject*> objects;
+    Scene& scene = rt.activate([&](Scene& s) {
+        for (const char* name : {"late", "early", "middle", "twinA", "twinB", "gone"})
+            objects[name] = &s.createObject(name), objects[name]->addComponent<Recorder>(name);
+    });
+    rt.frames(1, 0.1f);
+    log.clear();
+    scene.destroy(*objects["late"], 0.55f);
+    scene.destroy(*objects["early"], 0.15f);
+    scene.destroy(*objects["middle"], 0.35f);
+    scene.destroy(*objects["twinB"], 0.32f);  // both due on the frame of 0.4 s, B asked for first
+    scene.destroy(*objects["twinA"], 0.31f);
+    scene.destroy(*objects["gone"], 0.2f);
+    scene.destroy(*objects["gone"]);  // destroyed at once meanwhile: its timed destroy comes to nothing
+    std::vector<std::vector<std::string>> perFrame;
+    for (int f = 0; f < 6; ++f) {
+        rt.frames(1, 0.1f);
+        perFrame.push_back(log);
+        log.clear();
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"gone.destroy"}, {"early.destroy"}, {}, {"middle.destroy", "twinB.destroy", "twinA.destroy"}, {}, {"late.destroy"}};
+    EXPECT_EQ(perFrame, expected);
+}
+
+}  // namespace

@@ -3,6 +3,10 @@
 // placed along a route.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "path/PathComponents.h"
@@ -67,6 +71,40 @@ TEST(VertexPaths, ClosestDistanceIsTheDistanceOfTheNearestPathPoint) {
     EXPECT_NEAR(path.closestDistance({5, 3, 42.2f}), 42.2f, kEps);
     EXPECT_NEAR(path.closestDistance({0, 0, -20}), 0.0f, kEps);
     EXPECT_NEAR(path.closestDistance({1, 0, 500}), 100.0f, kEps);
+}
+
+// A long winding path that comes back near itself: the search that skips far
+// parts of the path must find what looking at every segment finds.
+TEST(VertexPaths, ClosestDistanceOnAWindingPathMatchesLookingAtEverySegment) {
+    std::vector<glm::vec3> points;
+    for (int i = 0; i < 1500; ++i) {
+        const float t = static_cast<float>(i) * 0.05f;
+        points.push_back({40.0f * std::sin(t) + 0.5f * t, 0.2f * std::sin(3 * t), 25.0f * std::sin(2 * t) + 0.3f * t});
+    }
+    const VertexPath path(points, false);
+    const auto& lengths = path.cumulativeLengths();
+    auto everySegment = [&](glm::vec3 p) {
+        float best = std::numeric_limits<float>::max(), at = 0;
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const glm::vec3 ab = points[i + 1] - points[i];
+            const float u = std::clamp(glm::dot(p - points[i], ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            const glm::vec3 q = points[i] + ab * u;
+            if (glm::dot(p - q, p - q) < best) {
+                best = glm::dot(p - q, p - q);
+                at = lengths[i] + u * (lengths[i + 1] - lengths[i]);
+            }
+        }
+        return at;
+    };
+    for (int k = 0; k < 400; ++k) {
+        const glm::vec3 p{static_cast<float>(k % 20) * 5.0f - 50.0f, static_cast<float>(k % 3) - 1.0f, static_cast<float>(k / 20) * 4.0f - 40.0f};
+        SCOPED_TRACE(k);
+        const float d = path.closestDistance(p);
+        const float expected = everySegment(p);
+        // Two places may lie equally near; then either distance along the path is right.
+        EXPECT_NEAR(glm::distance(path.pointAtDistance(d, EndOfPath::Stop), p),
+                    glm::distance(path.pointAtDistance(expected, EndOfPath::Stop), p), 1e-3f);
+    }
 }
 
 TEST(VertexPaths, AClosedPathJoinsItsEnds) {

@@ -113,4 +113,20 @@ TEST_F(Queries, SphereOverlapReportsEachColliderOnTheMaskedLayersOnce) {
     EXPECT_EQ(names(layerBit(3), QueryTriggers::Collide), std::vector<std::string>{});
 }
 
+// Moving triggers are placed for queries only when one asks for triggers.
+TEST_F(Queries, ARayFindsATriggerOnABodyWhereItsStepsTookIt) {
+    GameObject& tag = makeBox(*scene, "tag", {0, 1, 30}, glm::vec3(1), true, Body::Kinematic);
+    tag.addComponent<StepMover>().perStep = {0, 0, 1};
+    rt.steps(5);
+    const glm::vec3 down{0, -1, 0};
+    EXPECT_EQ(world().raycast({0, 5, 30}, down, 10, kAllLayers, QueryTriggers::Ignore)->collider->gameObject().name(), "ground");
+    auto hit = world().raycast({0, 5, 35}, down, 10, kAllLayers, QueryTriggers::Collide);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "tag");
+    EXPECT_NEAR(hit->point.y, 1.5f, 1e-3f);
+    EXPECT_EQ(world().raycast({0, 5, 30}, down, 10, kAllLayers, QueryTriggers::Collide)->collider->gameObject().name(), "ground")
+        << "nothing where it was";
+    EXPECT_EQ(world().overlapSphere({0, 1, 35}, 0.2f, kAllLayers, QueryTriggers::Collide).size(), 1u);
+}
+
 }  // namespace

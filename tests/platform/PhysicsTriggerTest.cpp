@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossingCase{"ColliderOnAChildOfTheBody", true, Body::None, false, Body::Kinematic, true, true},
                       CrossingCase{"TriggerAgainstTriggerWithoutBodies", true, Body::None, true, Body::None, false, false},
                       CrossingCase{"StaticSolidMovedThroughStaticTrigger", true, Body::None, false, Body::None, false, false},
-                      CrossingCase{"KinematicThroughStaticSolidIsNoCollision", false, Body::None, false, Body::Kinematic, false, false}),
+                      CrossingCase{"KinematicThroughStaticSolidIsNoCollision", false, Body::None, false, Body::Kinematic, false, false},
+                      CrossingCase{"TriggersOnTwoBodies", true, Body::Kinematic, true, Body::Kinematic, false, true},
+                      CrossingCase{"StaticTriggerMovedPastAKinematicBody", false, Body::Kinematic, true, Body::None, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A kinematic visitor standing inside a static trigger volume.
@@ -273,6 +275,140 @@ TEST(SceneLoads, AnObjectKeptAcrossALoadTakesItsCollidersIntoTheNextScenesWorld)
     EXPECT_EQ(countOf(log, "old volume exit kept"), 0);
     EXPECT_EQ(countOf(log, "new volume enter kept"), 1);
     EXPECT_EQ(next.service<PhysicsWorld>().colliderCount(), 2u);
+}
+
+// Trigger pairs are decided by overlap tests of the shapes themselves: a visitor
+// placed just inside or just outside a static trigger volume of another shape.
+struct ShapeCase {
+    const char* name;
+    ColliderShape volume;
+    glm::quat volumeTurn;
+    ColliderShape visitor;
+    glm::vec3 inside, outside;  // the visitor's two places
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+GameObject& makeShape(Scene& s, const std::string& name, const ColliderShape& shape, glm::vec3 at, glm::quat turn, bool trigger) {
+    GameObject& o = s.createObject(name);
+    o.transform().setPosition(at);
+    o.transform().setRotation(turn);
+    Collider* c = nullptr;
+    switch (shape.kind) {
+        case ColliderShape::Kind::Box: c = &o.addComponent<BoxCollider>(); static_cast<BoxCollider*>(c)->setSize(shape.size); break;
+        case ColliderShape::Kind::Sphere: c = &o.addComponent<SphereCollider>(); static_cast<SphereCollider*>(c)->setRadius(shape.radius); break;
+        case ColliderShape::Kind::Capsule: {
+            auto& capsule = o.addComponent<CapsuleCollider>();
+            capsule.setRadius(shape.radius);
+            capsule.setHeight(shape.height);
+            capsule.setDirection(shape.direction);
+            c = &capsule;
+            break;
+        }
+    }
+    c->setCenter(shape.center);
+    c->setTrigger(trigger);
+    return o;
+}
+
+class TriggerShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(TriggerShapes, AVisitorJustInsideEntersAndJustOutsideDoesNot) {
+    const ShapeCase c = GetParam();
+    std::vector<std::string> log;
+    PhysicsRuntime rt;
+    GameObject* visitor = nullptr;
+    rt.activate([&](Scene& s) {
+        makeShape(s, "volume", c.volume, {0, 0, 0}, c.volumeTurn, true).addComponent<HookLog>(log);
+        visitor = &makeShape(s, "visitor", c.visitor, c.outside, glm::quat(1, 0, 0, 0), false);
+        auto& rb = visitor->addComponent<Rigidbody>();
+        rb.setKinematic(true);
+        rb.setUseGravity(false);
+    });
+    rt.steps(2);
+    EXPECT_EQ(countOf(log, "volume enter visitor"), 0) << "outside";
+    visitor->transform().setPosition(c.inside);
+    rt.steps(1);
+    EXPECT_EQ(countOf(log, "volume enter visitor"), 1) << "inside";
+    visitor->transform().setPosition(c.outside);
+    rt.steps(1);
+    EXPECT_EQ(countOf(log, "volume exit visitor"), 1) << "outside again";
+}
+
+const glm::quat kNoTurn(1, 0, 0, 0);
+const glm::quat kQuarterTurnY = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+const ColliderShape kUnitBox = ColliderShape::box({0, 0, 0}, glm::vec3(1));
+const ColliderShape kBallHalf = ColliderShape::sphere({0, 0, 0}, 0.5f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlaps, TriggerShapes,
+    ::testing::Values(
+        // A box turned 45 degrees reaches sqrt(2) along x; the unit box's face is 0.5 from its centre.
+        ShapeCase{"TurnedBoxAgainstBox", ColliderShape::box({0, 0, 0}, glm::vec3(2)), kQuarterTurnY, kUnitBox, {1.86f, 0, 0}, {1.97f, 0, 0}},
+        // Past the corner of a box along its diagonal a sphere misses what its bounds would have touched.
+        ShapeCase{"SphereByTheCornerOfABox", ColliderShape::box({0, 0, 0}, glm::vec3(2)), kNoTurn, kBallHalf, {1.3f, 1.3f, 0}, {1.4f, 1.4f, 0}},
+        ShapeCase{"SphereAgainstSphere", ColliderShape::sphere({0, 0, 0}, 1), kNoTurn, kBallHalf, {0, 0, 1.45f}, {0, 0, 1.55f}},
+        // An upright capsule of height 3 ends 1.5 up; a centre offset lifts it by one.
+        ShapeCase{"SphereOnTheEndOfACapsule", ColliderShape::capsule({0, 1, 0}, 0.5f, 3, 1), kNoTurn, kBallHalf, {0, 2.95f, 0}, {0, 3.05f, 0}},
+        ShapeCase{"BoxBesideACapsuleAlongX", ColliderShape::capsule({0, 0, 0}, 0.5f, 2, 0), kNoTurn, kUnitBox, {1.45f, 0, 0}, {1.55f, 0, 0}},
+        ShapeCase{"CapsuleAcrossACapsule", ColliderShape::capsule({0, 0, 0}, 0.5f, 4, 0), kNoTurn, ColliderShape::capsule({0, 0, 0}, 0.5f, 4, 1),
+                  {1.0f, 0, 0.95f}, {1.0f, 0, 1.05f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A trigger on a body with nothing solid moves with it, and its velocity comes from the move.
+TEST(TriggerBodies, AKinematicBodyWithOnlyATriggerTakesItsSpeedFromItsMoves) {
+    PhysicsRuntime rt;
+    GameObject* carrier = nullptr;
+    rt.activate([&](Scene& s) { carrier = &makeBox(s, "carrier", {0, 0, 0}, glm::vec3(1), true, Body::Kinematic); });
+    rt.steps(1);
+    carrier->addComponent<StepMover>().perStep = {0.25f, 0, 0};
+    rt.steps(3);
+    EXPECT_NEAR(carrier->getComponent<Rigidbody>()->velocity().x, 0.25f / Time::kFixedDeltaTime, 1e-3f);
+    EXPECT_NEAR(glm::length(carrier->getComponent<Rigidbody>()->angularVelocity()), 0.0f, 1e-4f);
+    for (int step = 1; step <= 3; ++step) {
+        carrier->transform().setRotation(glm::angleAxis(glm::radians(2.0f * static_cast<float>(step)), glm::vec3(0, 1, 0)));
+        rt.steps(1);
+    }
+    EXPECT_NEAR(carrier->getComponent<Rigidbody>()->angularVelocity().y, glm::radians(2.0f) / Time::kFixedDeltaTime, 1e-2f) << "turning";
+    EXPECT_NEAR(carrier->getComponent<Rigidbody>()->velocity().x, 0.25f / Time::kFixedDeltaTime, 1e-3f);
+}
+
+// Parents and scales are followed when they change at run time, not only when the scene is built.
+TEST(TriggerBodies, AColliderPutUnderABodyAtRunTimeMovesWithItAndCountsAsPartOfIt) {
+    std::vector<std::string> log;
+    PhysicsRuntime rt;
+    GameObject *carrier = nullptr, *part = nullptr;
+    rt.activate([&](Scene& s) {
+        makeBox(s, "volume", {5, 0, 0}, glm::vec3(2), true).addComponent<HookLog>(log);
+        carrier = &s.createObject("carrier");
+        auto& rb = carrier->addComponent<Rigidbody>();
+        rb.setKinematic(true);
+        rb.setUseGravity(false);
+        part = &makeBox(s, "part", {0, 0, -5}, glm::vec3(1), false);
+    });
+    rt.steps(2);
+    part->transform().setParent(&carrier->transform(), false);
+    part->transform().setLocalPosition({0, 0, 0});
+    rt.steps(1);
+    carrier->transform().setPosition({5, 0, 0});
+    rt.steps(1);
+    EXPECT_EQ(countOf(log, "volume enter part"), 1) << "a part of the carrier now";
+}
+
+TEST(TriggerBodies, AParentsNewScaleGrowsItsChildsCollider) {
+    std::vector<std::string> log;
+    PhysicsRuntime rt;
+    GameObject* carrier = nullptr;
+    rt.activate([&](Scene& s) {
+        makeBox(s, "volume", {0, 0, 0}, glm::vec3(2), true).addComponent<HookLog>(log);
+        carrier = &makeBox(s, "carrier", {2, 0, 0}, glm::vec3(0.1f), false, Body::Kinematic);
+        makeBox(s, "part", {0, 0, 0}, glm::vec3(1), false, Body::None, &carrier->transform());
+    });
+    rt.steps(2);
+    EXPECT_EQ(countOf(log, "volume enter part"), 0) << "a unit box at x = 2 stays clear of the volume";
+    carrier->transform().setLocalScale(glm::vec3(3));
+    rt.steps(1);
+    EXPECT_EQ(countOf(log, "volume enter part"), 1) << "three units wide, it reaches into it";
 }
 
 }  // namespace

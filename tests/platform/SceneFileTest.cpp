@@ -342,3 +342,64 @@ TEST_F(SceneFiles, ATemplatesFaultIsReportedForEveryCopyNotOnlyTheFirst) {
     // The same template in a scene that has what it refers to builds.
     EXPECT_EQ(build(R"({"objects": [{"name": "Hud"}, {"prefab": "Coin"}, {"prefab": "Coin", "name": "Second"}]})"), "");
 }
+
+namespace {
+
+// Loads leave the templates they name to their copies; the check builds one alone.
+TEST_F(SceneFiles, ATemplateOnlyAFieldNamesLoadsWithItsFaultAndItsCheckNamesTheFault) {
+    assets.write("prefabs/Coin.json", R"({"components": [{"type": "Shiny"}]})");
+    EXPECT_EQ(build(R"({"objects": [{"name": "T", "components": [{"type": "Probe", "spawn": "Coin"}]}]})"), "");
+    try {
+        rt.runtime().loader().checkPrefab("Coin");
+        ADD_FAILURE() << "the check passed a template with an unknown component";
+    } catch (const SceneLoadError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("Coin.json"), std::string::npos) << what;
+        EXPECT_NE(what.find("unknown component 'Shiny'"), std::string::npos) << what;
+    }
+    assets.write("prefabs/Lamp.json", R"({"components": [{"type": "Probe", "count": 2}]})");
+    EXPECT_NO_THROW(rt.runtime().loader().checkPrefab("Lamp"));
+    Scene& running = rt.activate([](Scene&) {});
+    GameObject* lamp = instantiate(running, *rt.runtime().loader().prefab("Lamp"));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->name(), "Lamp") << "a root without a name takes the template's";
+}
+
+// A file that has settled on the disk is parsed once for the whole process;
+// one changed since, or written a moment ago, is parsed again.
+TEST_F(SceneFiles, APrefabFileIsParsedOncePerProcessWhileItIsUnchanged) {
+    const auto settle = [](const std::filesystem::path& f) {
+        std::filesystem::last_write_time(f, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const auto file = assets.write("prefabs/Coin.json", R"({"components": [{"type": "Probe", "count": 1}]})");
+    settle(file);
+    TestRuntime other(registerProbe, assets.root());
+    const PrefabRef first = rt.runtime().loader().prefab("Coin");
+    EXPECT_EQ(other.runtime().loader().prefab("Coin")->doc, first->doc) << "another game in the process shares the parse";
+
+    assets.write("prefabs/Coin.json", R"({"components": [{"type": "Probe", "count": 22}]})");
+    settle(file);
+    rt.runtime().loader().forgetPrefabs();
+    const PrefabRef changed = rt.runtime().loader().prefab("Coin");
+    EXPECT_NE(changed->doc, first->doc);
+    EXPECT_EQ((*changed->doc)["components"][0]["count"], 22);
+
+    // Written twice within one tick of the file system's clock: the same size and time of writing.
+    const auto moment = std::filesystem::file_time_type::clock::now() - std::chrono::milliseconds(200);
+    assets.write("prefabs/Coin.json", R"({"components": [{"type": "Probe", "count": 33}]})");
+    std::filesystem::last_write_time(file, moment);
+    rt.runtime().loader().forgetPrefabs();
+    EXPECT_EQ((*rt.runtime().loader().prefab("Coin")->doc)["components"][0]["count"], 33);
+    assets.write("prefabs/Coin.json", R"({"components": [{"type": "Probe", "count": 44}]})");
+    std::filesystem::last_write_time(file, moment);
+    rt.runtime().loader().forgetPrefabs();
+    EXPECT_EQ((*rt.runtime().loader().prefab("Coin")->doc)["components"][0]["count"], 44);
+
+    assets.write("prefabs/Coin.json", R"({"components": [)");
+    settle(file);
+    rt.runtime().loader().forgetPrefabs();
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_THROW(rt.runtime().loader().prefab("Coin"), SceneLoadError) << "a fault is never kept as a parse, attempt " << attempt;
+}
+
+}  // namespace

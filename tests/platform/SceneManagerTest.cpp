@@ -252,7 +252,7 @@ protected:
 }  // namespace
 
 TEST_F(ScenesWithAPlacingStep, BuiltAheadItRunsOverFramesOnceEveryRootExistsAndItsCopiesWakeWithTheLevel) {
-    constexpr int kMade = 12 + 6 + 1;  // the posts, the stones and the template's check
+    constexpr int kMade = 12 + 6;  // the posts and the stones
     rt.frames(240);
     EXPECT_EQ(gMade, kMade) << "the stones were laid ahead";
     EXPECT_EQ(Lays::rootsSeen, 13u) << "after every root object was made";

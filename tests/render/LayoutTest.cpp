@@ -1,7 +1,8 @@
 // Every screen at every phone shape: the game runs in a window of that shape
 // under a virtual X server, takes a screenshot and reports its interface's
 // layout; no two elements of a screen overlap, every element lies on screen
-// and every text is large enough to read.
+// and every text is large enough to read. The world's labels too: none is cut
+// by the screen's edge, and none runs off the board it is painted on.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -152,6 +153,61 @@ TEST(Layout, TheGarageScreenFitsEveryPhoneShape) {
         const nlohmann::json report = shoot(files, "garage", "--scene 20 --at 1", s);
         ASSERT_FALSE(report.is_discarded());
         ScreenCheck(s.width, s.height).check(canvas(report, "UI"));
+    }
+}
+
+namespace {
+
+// Checks the world's labels of one frame: any that shows lies wholly on screen, and on its board.
+// Counts those checked, so a moment that shows none is noticed.
+struct LabelCheck {
+    int shown = 0, onBoards = 0, popups = 0;
+    void check(const nlohmann::json& report, const std::string& moment) {
+        const float w = report["screen"][0], h = report["screen"][1];
+        for (const auto& l : report["labels"]) {
+            const std::string text = l["text"];
+            const Box r = Box::of(l["rect"]);
+            const bool inFront = l["anchor"][2].get<float>() > 0;
+            if (!inFront || r.x1 <= 0 || r.x0 >= w || r.y1 <= 0 || r.y0 >= h) continue;  // not on screen at all
+            ++shown;
+            // Perspective leaves a pixel or two on a board's slide.
+            EXPECT_TRUE(r.x0 >= -2 && r.y0 >= -2 && r.x1 <= w + 2 && r.y1 <= h + 2)
+                << moment << ": '" << text << "' is cut by the screen's edge: [" << r.x0 << ", " << r.y0 << "] to [" << r.x1 << ", " << r.y1 << "]";
+            if (l.contains("board")) {
+                ++onBoards;
+                const Box b = Box::of(l["board"]);
+                EXPECT_TRUE(r.x0 >= b.x0 - 2 && r.y0 >= b.y0 - 2 && r.x1 <= b.x1 + 2 && r.y1 <= b.y1 + 2)
+                    << moment << ": '" << text << "' runs off its board: [" << r.x0 << ", " << r.x1 << "] on [" << b.x0 << ", " << b.x1 << "]";
+            } else if (!l.value("onBoard", false)) {
+                ++popups;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+TEST(Layout, EveryWorldLabelFitsItsBoardAndTheScreenAtEveryPhoneShape) {
+    testing_support::TempAssets files("layout-labels");
+    files.write("hold.txt", "0.5 down 540 1400\n");
+    // The dock's board far off and near, the gates of the store and its exit, the radar's pop-up
+    // after a held finger passes it, a crosswalk's warning sign, the garage's prices.
+    const std::pair<const char*, std::string> moments[] = {
+        {"dock far", "--scene 1 --autopilot --at 3"},  {"dock near", "--scene 1 --autopilot --at 5"},
+        {"store", "--scene 1 --autopilot --at 19"},    {"exit", "--scene 1 --autopilot --at 37"},
+        {"radar", "--scene 1 --input '" + (files.root() / "hold.txt").string() + "' --at 10.7"},
+        {"warning", "--scene 2 --autopilot --at 15"},  {"garage", "--scene 20 --at 1"},
+    };
+    for (const Shape s : kShapes) {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        LabelCheck labels;
+        for (const auto& [moment, args] : moments) {
+            const nlohmann::json report = shoot(files, "labels", args, s);
+            ASSERT_FALSE(report.is_discarded()) << moment;
+            labels.check(report, moment);
+        }
+        EXPECT_GT(labels.onBoards, 10) << "boards were looked at";
+        EXPECT_GT(labels.popups, 0) << "pop-ups were looked at";
     }
 }
 

@@ -32,21 +32,19 @@ void GlRenderer::labelPass(const DrawList& f) {
     glActiveTexture(GL_TEXTURE0);
     const float pixelsPerUnitAtOne = static_cast<float>(viewport_.y) / (2 * std::tan(glm::radians(f.fieldOfView) * 0.5f));
     for (const DrawLabel& l : f.labels) {
-        const glm::vec3 at = l.position;
-        const float depth = glm::dot(at - f.cameraPos, f.cameraForward);
+        const float depth = glm::dot(l.position - f.cameraPos, f.cameraForward);
         if (depth <= f.nearClip) continue;
         // Rasterise at about the size it shows, in steps so a moving label reuses its texture.
         const float onScreen = l.fontSize * pixelsPerUnitAtOne / depth;
         const int px = std::clamp(static_cast<int>(std::round(onScreen / 4)) * 4, 8, 128);
         const gl::TextTexture* t = texts_->get(*l.text, px);
         if (!t) continue;
-        const float unitsPerPixel = l.fontSize / static_cast<float>(px);
-        const glm::vec3 ax = l.right * (static_cast<float>(t->width) * unitsPerPixel);
-        const glm::vec3 ay = l.up * (static_cast<float>(t->height) * unitsPerPixel);
+        const PlacedLabel placed = placeLabel(l, {t->width, t->height}, px, f, glm::vec2(viewport_));
+        placedLabels_.push_back(placed);
         text_.set("uColor", l.color);
         text_.set("uOutline", l.outline);
         glBindTexture(GL_TEXTURE_2D, t->texture);
-        drawQuad(text_, f.viewProj, at - ax * 0.5f - ay * 0.5f, ax, ay);
+        drawQuad(text_, f.viewProj, placed.origin, placed.axisX, placed.axisY);
     }
 }
 

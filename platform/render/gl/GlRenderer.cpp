@@ -177,6 +177,7 @@ void GlRenderer::draw(const DrawList& f, glm::vec2 screen) {
     glDepthMask(GL_TRUE);
     glClearColor(f.env.fogColor.r, f.env.fogColor.g, f.env.fogColor.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    placedLabels_.clear();
     if (f.hasCamera) {
         worldPass(f);
         labelPass(f);

@@ -45,6 +45,8 @@ public:
     void draw(const DrawList& list, glm::vec2 screen);
     const RenderStats& lastFrame() const { return stats_; }
     const DrawList& lastList() const { return list_; }
+    // The world's text labels as the last frame drew them, on its screen.
+    const std::vector<PlacedLabel>& placedLabels() const { return placedLabels_; }
     // Adds to every frame's list after the scene's own (the debug overlay).
     void addGatherer(std::function<void(Scene&, DrawList&)> gather) { gatherers_.push_back(std::move(gather)); }
 
@@ -87,6 +89,7 @@ private:
     RenderStats stats_;
     glm::ivec2 viewport_{0};
     DrawList list_;
+    std::vector<PlacedLabel> placedLabels_;
     std::vector<std::function<void(Scene&, DrawList&)>> gatherers_;
     std::vector<DrawInstance> lineBeams_;
     glm::mat4 lightViewProj_{1};
