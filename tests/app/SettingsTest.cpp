@@ -120,12 +120,12 @@ TEST(Settings, AChangeWhoseSaveFailedIsSavedWhenThePanelClosesAgain) {
     const auto file = data.root() / "settings.json";
     GameUnderTest g(data.root());
     std::filesystem::create_directories(file);  // nothing can replace a folder
-    g.tap(kGearX, kGearY);
+    openSettings(g);
     g.tap(kFps30X, kFpsY);
     g.tap(540, kDoneY);
     EXPECT_TRUE(g.runtime().settings().saveFailed());
     std::filesystem::remove(file);
-    g.tap(kGearX, kGearY);
+    openSettings(g);
     g.tap(540, kDoneY);  // nothing changed in this opening
     EXPECT_FALSE(g.runtime().settings().saveFailed());
     EXPECT_EQ(nlohmann::json::parse(readFile(file))["framesPerSecond"], 30);
