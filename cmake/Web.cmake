@@ -30,10 +30,14 @@ set_property(TARGET truckgame APPEND PROPERTY LINK_DEPENDS ${web_dir}/page/pre.j
 
 # The same program for node: files are the machine's own (NODERAWFS), so a
 # headless run reads build-web/assets and writes its report where it is told.
+# Both link the one compile of the game's own sources.
 get_target_property(game_sources truckgame SOURCES)
 list(TRANSFORM game_sources PREPEND ${CMAKE_SOURCE_DIR}/app/)
 get_target_property(game_libraries truckgame LINK_LIBRARIES)
-add_executable(truckgame-node ${game_sources})
+add_library(truckgame_main OBJECT ${game_sources})
+target_link_libraries(truckgame_main PRIVATE ${game_libraries})
+set_property(TARGET truckgame PROPERTY SOURCES $<TARGET_OBJECTS:truckgame_main>)
+add_executable(truckgame-node $<TARGET_OBJECTS:truckgame_main>)
 target_link_libraries(truckgame-node PRIVATE ${game_libraries})
 target_link_options(truckgame-node PRIVATE ${web_common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 add_dependencies(truckgame-node packaged_assets)
