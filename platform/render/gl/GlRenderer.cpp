@@ -40,7 +40,8 @@ void GlRenderer::dropGlObjects(bool contextLost) {
     texts_.reset();
     shapes_ = {};
     decalQuad_ = {};
-    instanceBuffer_ = particleVao_ = particleCorners_ = particleBuffer_ = quadVao_ = quadBuffer_ = emptyVao_ = 0;
+    stillUploaded_ = false;
+    instanceBuffer_ = stillBuffer_ = particleVao_ = particleCorners_ = particleBuffer_ = quadVao_ = quadBuffer_ = emptyVao_ = 0;
     shadowFbo_ = shadowTexture_ = 0;
 }
 
@@ -58,6 +59,8 @@ void GlRenderer::createGlObjects() {
     texts_ = std::make_unique<gl::TextCache>(fontFile_);
 
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &stillBuffer_);
+    stillUploaded_ = false;
     auto makeMesh = [&](const std::vector<MeshVertex>& verts) {
         Mesh m;
         glGenVertexArrays(1, &m.vao);
@@ -137,12 +140,22 @@ void GlRenderer::deleteGlObjects() {
         glDeleteVertexArrays(1, &m->vao);
         glDeleteBuffers(1, &m->vbo);
     }
-    GLuint buffers[] = {instanceBuffer_, particleCorners_, particleBuffer_, quadBuffer_};
-    glDeleteBuffers(4, buffers);
+    GLuint buffers[] = {instanceBuffer_, stillBuffer_, particleCorners_, particleBuffer_, quadBuffer_};
+    glDeleteBuffers(5, buffers);
     GLuint vaos[] = {particleVao_, quadVao_, emptyVao_};
     glDeleteVertexArrays(3, vaos);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
+}
+
+void GlRenderer::pointInstances(GLuint buffer, size_t base) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const size_t at = base * sizeof(DrawInstance);
+    for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(static_cast<GLuint>(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                              reinterpret_cast<void*>(at + sizeof(glm::vec4) * static_cast<size_t>(i)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), reinterpret_cast<void*>(at + offsetof(DrawInstance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), reinterpret_cast<void*>(at + offsetof(DrawInstance, params)));
 }
 
 void GlRenderer::drawInstanced(const Mesh& mesh, const std::vector<DrawInstance>& instances) {
@@ -150,14 +163,48 @@ void GlRenderer::drawInstanced(const Mesh& mesh, const std::vector<DrawInstance>
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance)), instances.data(), GL_STREAM_DRAW);
-    for (int i = 0; i < 4; ++i)
-        glVertexAttribPointer(static_cast<GLuint>(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                              reinterpret_cast<void*>(sizeof(glm::vec4) * static_cast<size_t>(i)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), reinterpret_cast<void*>(offsetof(DrawInstance, color)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), reinterpret_cast<void*>(offsetof(DrawInstance, params)));
+    pointInstances(instanceBuffer_, 0);
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(instances.size()));
     ++stats_.drawCalls;
     stats_.triangles += mesh.vertexCount / 3 * static_cast<int>(instances.size());
+}
+
+void GlRenderer::drawRanges(const Mesh& mesh, GLuint buffer, size_t base, const std::vector<InstanceRange>& ranges) {
+    if (ranges.empty()) return;
+    glBindVertexArray(mesh.vao);
+    // GL ES 3.0 has no base instance: the attributes start at the range instead.
+    for (const InstanceRange& r : ranges) {
+        pointInstances(buffer, base + r.first);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(r.count));
+        ++stats_.drawCalls;
+        stats_.triangles += mesh.vertexCount / 3 * static_cast<int>(r.count);
+    }
+}
+
+void GlRenderer::uploadStill(const StillInstances& still) {
+    if (stillUploaded_ && still.version == stillVersion_) return;
+    size_t total = 0;
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        stillMeshAt_[s] = total;
+        total += still.meshes[s].size();
+    }
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        stillCasterAt_[s] = total;
+        total += still.casters[s].size();
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, stillBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(total, 1) * sizeof(DrawInstance)), nullptr, GL_STATIC_DRAW);
+    auto put = [](size_t at, const std::vector<DrawInstance>& v) {
+        if (!v.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(DrawInstance)),
+                            static_cast<GLsizeiptr>(v.size() * sizeof(DrawInstance)), v.data());
+    };
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        put(stillMeshAt_[s], still.meshes[s]);
+        put(stillCasterAt_[s], still.casters[s]);
+    }
+    stillVersion_ = still.version;
+    stillUploaded_ = true;
 }
 
 void GlRenderer::render(Scene& scene) {
@@ -170,6 +217,7 @@ void GlRenderer::draw(const DrawList& f, glm::vec2 screen) {
     stats_ = {};
     stats_.objects = f.meshRenderers;
     viewport_ = glm::ivec2(screen);
+    if (f.hasCamera) uploadStill(f.still);
     if (f.hasCamera && f.shadows) shadowPass(f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -188,18 +236,7 @@ void GlRenderer::draw(const DrawList& f, glm::vec2 screen) {
 }
 
 void GlRenderer::shadowPass(const DrawList& f) {
-    const float radius = f.shadowDistance * 0.5f;
-    const glm::vec3 toLight = glm::normalize(f.lightDir);
-    glm::vec3 focus = f.cameraPos + f.cameraForward * radius * 0.8f;
-    const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 view = glm::lookAtLH(focus + toLight * radius * 2.0f, focus, up);
-    // Move the focus in whole texels so shadow edges do not crawl as the camera moves.
-    const float texel = 2 * radius / kShadowMapSize;
-    glm::vec4 fv = view * glm::vec4(focus, 1);
-    const glm::vec2 snapped = glm::floor(glm::vec2(fv) / texel) * texel;
-    view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(fv), 0)) * view;
-    const glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
-    lightViewProj_ = proj * view;
+    lightViewProj_ = f.lightViewProj;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -213,7 +250,10 @@ void GlRenderer::shadowPass(const DrawList& f) {
     glPolygonOffset(1.5f, 3.0f);
     shadow_.use();
     shadow_.set("uLightViewProj", lightViewProj_);
-    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) drawInstanced(shapes_[s], f.casters[s]);
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        drawRanges(shapes_[s], stillBuffer_, stillCasterAt_[s], f.stillCasters[s]);
+        drawInstanced(shapes_[s], f.casters[s]);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -254,7 +294,10 @@ void GlRenderer::worldPass(const DrawList& f) {
     lit_.set("uShadowMap", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) drawInstanced(shapes_[s], f.meshes[s]);
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        drawInstanced(shapes_[s], f.meshes[s]);  // the ground first
+        drawRanges(shapes_[s], stillBuffer_, stillMeshAt_[s], f.stillMeshes[s]);
+    }
     if (!f.lines.empty()) {
         // Lines are thin unlit beams: the box mesh serves, no shader of their own.
         lineBeams_.clear();

@@ -33,7 +33,7 @@ struct RenderStats {
 
 class GlRenderer final : public FrameStage {
 public:
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = engine::kShadowMapSize;
 
     // Throws std::runtime_error if a shader does not build or the font cannot be opened.
     explicit GlRenderer(const std::filesystem::path& fontFile);
@@ -67,6 +67,10 @@ private:
     };
 
     void drawInstanced(const Mesh& mesh, const std::vector<DrawInstance>& instances);
+    // Draws `ranges` of the instances in `buffer` that start at instance `base`.
+    void drawRanges(const Mesh& mesh, GLuint buffer, size_t base, const std::vector<InstanceRange>& ranges);
+    void pointInstances(GLuint buffer, size_t base);
+    void uploadStill(const StillInstances& still);
     void shadowPass(const DrawList& f);
     void worldPass(const DrawList& f);
     void labelPass(const DrawList& f);
@@ -81,6 +85,11 @@ private:
     std::array<Mesh, 5> shapes_{};
     Mesh decalQuad_;
     GLuint instanceBuffer_ = 0;
+    // The still instances as last uploaded: every shape's meshes, then every shape's casters.
+    GLuint stillBuffer_ = 0;
+    uint64_t stillVersion_ = 0;
+    bool stillUploaded_ = false;
+    std::array<size_t, kPrimitiveShapeCount> stillMeshAt_{}, stillCasterAt_{};
     GLuint particleVao_ = 0, particleCorners_ = 0, particleBuffer_ = 0;
     GLuint quadVao_ = 0, quadBuffer_ = 0;
     GLuint emptyVao_ = 0;
