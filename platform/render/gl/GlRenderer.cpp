@@ -31,12 +31,12 @@ GlRenderer::~GlRenderer() { deleteGlObjects(); }
 
 void GlRenderer::dropGlObjects(bool contextLost) {
     if (contextLost) {
-        for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) p->forget();
+        for (gl::Program& p : programs_) p.forget();
         if (texts_) texts_->forgetTextures();
     } else {
         deleteGlObjects();
     }
-    for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) *p = gl::Program();
+    for (gl::Program& p : programs_) p = gl::Program();
     texts_.reset();
     shapes_ = {};
     decalQuad_ = {};
@@ -47,15 +47,18 @@ void GlRenderer::dropGlObjects(bool contextLost) {
 
 void GlRenderer::rebuildGlObjects() { createGlObjects(); }
 
+gl::Program& GlRenderer::program(Shader which) {
+    // Compiling is a good part of a software renderer's start-up: only what a frame draws is built.
+    static constexpr const char* kNames[] = {"lit", "shadow", "sky", "particle", "text", "ui"};
+    gl::Program& p = programs_[static_cast<size_t>(which)];
+    if (!p.built()) {
+        p = gl::Program(source(kNames[static_cast<size_t>(which)]), gl::currentTarget());
+        ++programBuilds_;
+    }
+    return p;
+}
+
 void GlRenderer::createGlObjects() {
-    using gl::Program;
-    const auto target = gl::currentTarget();
-    lit_ = Program(source("lit"), target);
-    shadow_ = Program(source("shadow"), target);
-    sky_ = Program(source("sky"), target);
-    particle_ = Program(source("particle"), target);
-    text_ = Program(source("text"), target);
-    ui_ = Program(source("ui"), target);
     texts_ = std::make_unique<gl::TextCache>(fontFile_);
 
     glGenBuffers(1, &instanceBuffer_);
@@ -134,7 +137,7 @@ void GlRenderer::createGlObjects() {
 }
 
 void GlRenderer::deleteGlObjects() {
-    for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) *p = gl::Program();
+    for (gl::Program& p : programs_) p = gl::Program();
     texts_.reset();
     for (Mesh* m : {&shapes_[0], &shapes_[1], &shapes_[2], &shapes_[3], &shapes_[4], &decalQuad_}) {
         glDeleteVertexArrays(1, &m->vao);
@@ -248,8 +251,9 @@ void GlRenderer::shadowPass(const DrawList& f) {
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    shadow_.use();
-    shadow_.set("uLightViewProj", lightViewProj_);
+    gl::Program& shadow = program(Shader::Shadow);
+    shadow.use();
+    shadow.set("uLightViewProj", lightViewProj_);
     for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
         drawRanges(shapes_[s], stillBuffer_, stillCasterAt_[s], f.stillCasters[s]);
         drawInstanced(shapes_[s], f.casters[s]);
@@ -262,11 +266,12 @@ void GlRenderer::worldPass(const DrawList& f) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    sky_.use();
-    sky_.set("uInvViewProj", glm::inverse(f.viewProj));
-    sky_.set("uSkyTop", glm::vec3(f.env.skyTop));
-    sky_.set("uSkyHorizon", glm::vec3(f.env.skyHorizon));
-    sky_.set("uFogColor", glm::vec3(f.env.fogColor));
+    gl::Program& sky = program(Shader::Sky);
+    sky.use();
+    sky.set("uInvViewProj", glm::inverse(f.viewProj));
+    sky.set("uSkyTop", glm::vec3(f.env.skyTop));
+    sky.set("uSkyHorizon", glm::vec3(f.env.skyHorizon));
+    sky.set("uFogColor", glm::vec3(f.env.fogColor));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -279,19 +284,20 @@ void GlRenderer::worldPass(const DrawList& f) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
-    lit_.use();
-    lit_.set("uViewProj", f.viewProj);
-    lit_.set("uLightViewProj", lightViewProj_);
-    lit_.set("uLightDir", glm::normalize(f.lightDir));
-    lit_.set("uLightColor", f.lightColor);
-    lit_.set("uAmbient", glm::vec3(f.env.ambient));
-    lit_.set("uSkyColor", glm::vec3(f.env.skyTop));
-    lit_.set("uCameraPos", f.cameraPos);
-    lit_.set("uFogColor", glm::vec3(f.env.fogColor));
-    lit_.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
-    lit_.set("uShadowOn", f.shadows ? 1.0f : 0.0f);
-    lit_.set("uShadowTexel", glm::vec2(1.0f / kShadowMapSize));
-    lit_.set("uShadowMap", 0);
+    gl::Program& lit = program(Shader::Lit);
+    lit.use();
+    lit.set("uViewProj", f.viewProj);
+    lit.set("uLightViewProj", lightViewProj_);
+    lit.set("uLightDir", glm::normalize(f.lightDir));
+    lit.set("uLightColor", f.lightColor);
+    lit.set("uAmbient", glm::vec3(f.env.ambient));
+    lit.set("uSkyColor", glm::vec3(f.env.skyTop));
+    lit.set("uCameraPos", f.cameraPos);
+    lit.set("uFogColor", glm::vec3(f.env.fogColor));
+    lit.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
+    lit.set("uShadowOn", f.shadows ? 1.0f : 0.0f);
+    lit.set("uShadowTexel", glm::vec2(1.0f / kShadowMapSize));
+    lit.set("uShadowMap", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
@@ -326,13 +332,14 @@ void GlRenderer::worldPass(const DrawList& f) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     if (!f.particles.empty()) {
-        particle_.use();
-        particle_.set("uViewProj", f.viewProj);
-        particle_.set("uCameraRight", f.cameraRight);
-        particle_.set("uCameraUp", f.cameraUp);
-        particle_.set("uCameraPos", f.cameraPos);
-        particle_.set("uFogColor", glm::vec3(f.env.fogColor));
-        particle_.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
+        gl::Program& particles = program(Shader::Particle);
+        particles.use();
+        particles.set("uViewProj", f.viewProj);
+        particles.set("uCameraRight", f.cameraRight);
+        particles.set("uCameraUp", f.cameraUp);
+        particles.set("uCameraPos", f.cameraPos);
+        particles.set("uFogColor", glm::vec3(f.env.fogColor));
+        particles.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
         glBindVertexArray(particleVao_);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.particles.size() * sizeof(DrawParticle)), f.particles.data(),
