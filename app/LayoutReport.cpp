@@ -1,8 +1,8 @@
 #include "LayoutReport.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "files/WriteFile.h"
 #include "render/DrawList.h"
 #include "scene/Runtime.h"
 #include "scene/Scene.h"
@@ -58,13 +58,9 @@ bool writeLayoutReport(engine::Scene& scene, const std::vector<engine::PlacedLab
         if (l.onBoard && l.boardInFront) j["board"] = {l.boardRect.x, l.boardRect.y, l.boardRect.z, l.boardRect.w};
         report["labels"].push_back(std::move(j));
     }
-    std::ofstream out(file);
-    out << report.dump(1) << "\n";
-    if (!out) {
-        error = "cannot write the layout report " + file.string();
-        return false;
-    }
-    return true;
+    if (engine::writeWholeFile(file, report.dump(1) + "\n", error)) return true;
+    error = "the layout report was not written: " + error;
+    return false;
 }
 
 }  // namespace app

@@ -105,12 +105,13 @@ Recording Recording::parse(const std::string& text, const std::string& sourceNam
     std::istringstream lines(text);
     std::string raw;
     int number = 0;
-    bool header = false, seed = false;
+    bool header = false, seed = false, ended = false;
     while (std::getline(lines, raw)) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         if (raw.find_first_not_of(" \t") == std::string::npos) continue;
         Line line(raw, sourceName + ":" + std::to_string(number));
+        if (ended) line.fail("nothing may follow the end line");
         if (!header) {
             if (raw != kHeader) line.fail(std::string("not a recording (the first line must be '") + kHeader + "')");
             header = true;
@@ -147,6 +148,8 @@ Recording Recording::parse(const std::string& text, const std::string& sourceNam
                 r.ints.emplace_back(key, static_cast<int>(line.whole("the value", INT32_MIN, INT32_MAX)));
             else
                 r.floats.emplace_back(key, static_cast<float>(line.number("the value", -3.4028234663852886e38, 3.4028234663852886e38)));
+        } else if (what == "end") {
+            ended = true;
         } else if (what == "frame") {
             Frame f;
             f.dt = static_cast<float>(line.number("the time step", 0, 3600));
@@ -185,12 +188,14 @@ Recording Recording::parse(const std::string& text, const std::string& sourceNam
     if (!header) throw RecordingError(sourceName + ": not a recording (the file is empty)");
     if (!seed) throw RecordingError(sourceName + ": the recording has no seed line");
     if (!r.scene && !r.sceneFile) throw RecordingError(sourceName + ": the recording names no scene");
+    if (!ended)
+        throw RecordingError(sourceName + ": the recording is cut short (it has no end line: the run was cut off or its disk was full)");
     return r;
 }
 
 Recorder::Recorder(engine::Runtime& runtime, const std::filesystem::path& file, std::optional<int> scene,
                    const std::optional<std::filesystem::path>& sceneFile)
-    : runtime_(runtime), out_(file, std::ios::binary | std::ios::trunc) {
+    : runtime_(runtime), file_(file), out_(file, std::ios::binary | std::ios::trunc) {
     if (!out_) throw RecordingError("cannot write the recording to " + file.string());
     out_ << kHeader << "\n";
     out_ << "seed " << runtime.seed() << "\n";
@@ -209,6 +214,18 @@ Recorder::Recorder(engine::Runtime& runtime, const std::filesystem::path& file, 
 Recorder::~Recorder() {
     runtime_.input().setObserver(nullptr);
     out_.flush();
+}
+
+bool Recorder::finish(std::string& error) {
+    runtime_.input().setObserver(nullptr);
+    if (!out_.is_open()) return true;
+    // Touches after the last frame line never reached a frame: the end comes first.
+    out_ << "end\n";
+    out_.flush();
+    out_.close();
+    if (out_) return true;
+    error = "the recording was not written: cannot write " + file_.string();
+    return false;
 }
 
 void Recorder::pointer(const engine::PointerEvent& e) {

@@ -17,6 +17,7 @@
 //   down 0 0x1.0ep+9 0x1.5ep+10  (down|move|up|cancel <finger> <x> <y>)
 //   key 4 1                      (key number, 1 pressed, 0 released)
 //   pause                        (the app went to the background and came back)
+//   end                          (the run ended; a file without it was cut short)
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,10 @@ public:
     void pausedAndResumed() { pausedBefore_ = true; }
     // False once a write failed.
     bool good() const { return static_cast<bool>(out_); }
+    // Writes the end line and closes the file: false, with the error, when any
+    // write or the close failed. A recording that is never finished has no end
+    // line and is refused as cut short.
+    bool finish(std::string& error);
 
     void pointer(const engine::PointerEvent& e) override;
     void key(engine::Key key, bool down) override;
@@ -88,6 +93,7 @@ private:
     void beginFrame();
 
     engine::Runtime& runtime_;
+    std::filesystem::path file_;
     std::ofstream out_;
     std::string pending_;  // the events since the last frame line
     glm::vec2 screen_{-1, -1};

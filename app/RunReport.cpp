@@ -1,5 +1,7 @@
 #include "RunReport.h"
 
+#include "files/WriteFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -59,13 +61,9 @@ json runReport(engine::Runtime& runtime, const RunObserver& observer, long frame
 }
 
 bool writeReport(const std::filesystem::path& file, const json& report, std::string& error) {
-    std::ofstream out(file);
-    out << report.dump(2) << "\n";
-    if (!out) {
-        error = "cannot write the report to " + file.string();
-        return false;
-    }
-    return true;
+    if (engine::writeWholeFile(file, report.dump(2) + "\n", error)) return true;
+    error = "the report was not written: " + error;
+    return false;
 }
 
 }  // namespace app

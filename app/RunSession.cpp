@@ -40,6 +40,8 @@ bool RunSession::start() {
 
 bool RunSession::running() const {
     if (frames_ >= plan_.maxFrames) return false;
+    // The game asked for a scene that cannot load: what runs now is not meant to go on.
+    if (!game_.runtime->scenes().failedLoad().empty()) return false;
     if (plan_.levels && observer_ && static_cast<int>(observer_->results().size()) >= *plan_.levels) return false;
     return !game_.back.quitRequested();
 }
@@ -70,14 +72,24 @@ bool RunSession::finish() {
     if (observer_) observer_->finish();
     const double wall = times_.wallSeconds();
     if (plan_.progressMustSave) runtime.store().flush();
-    if (plan_.report) {
-        std::string error;
-        if (!writeReport(*plan_.report, runReport(runtime, *observer_, frames_, times_.ms(), wall), error)) return fail(error);
+    // Every file the run writes is closed and checked; the first failure is the run's error.
+    std::string first, error;
+    auto check = [&](bool ok) {
+        if (!ok && first.empty()) first = error;
+    };
+    if (plan_.report) check(writeReport(*plan_.report, runReport(runtime, *observer_, frames_, times_.ms(), wall), error));
+    check(trace_.close(error));
+    if (recorder_) check(recorder_->finish(error));
+    if (!runtime.settings().save()) {
+        error = "the settings were not saved: " + runtime.settings().saveError();
+        check(false);
     }
+    if (const std::string& failed = runtime.scenes().failedLoad(); !failed.empty() && first.empty())
+        first = "the game could not load its next scene: " + failed;
     // A run whose progress did not reach the disk is not a clean run.
-    if (plan_.progressMustSave && runtime.store().progressLost())
-        return fail("the progress of this run was not saved: " + runtime.store().notice());
-    return true;
+    if (plan_.progressMustSave && runtime.store().progressLost() && first.empty())
+        first = "the progress of this run was not saved: " + runtime.store().notice();
+    return first.empty() ? true : fail(first);
 }
 
 int failedRun(const std::string& error) {

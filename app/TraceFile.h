@@ -14,9 +14,13 @@ public:
     bool open(const std::filesystem::path& file, std::string& error);
     // Null until opened.
     std::ostream* stream() { return out_.is_open() ? &out_ : nullptr; }
+    // Writes what is left and closes the file; false, with the error, when a
+    // write or the close failed (a full disk). True when it was never opened.
+    bool close(std::string& error);
 
 private:
     std::ofstream out_;
+    std::filesystem::path file_;
 };
 
 }  // namespace app

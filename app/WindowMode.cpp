@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "DebugOverlay.h"
+#include "ErrorScreen.h"
 #include "GameSetup.h"
 #include "LayoutReport.h"
 #include "Options.h"
@@ -151,6 +152,26 @@ int runWindow(Game& game, const Options& options) {
                 if (!screenshot) waitForNextFrame(frameStart, runtime.settings().framesPerSecond());
                 runtimeLock.lock();
             }
+        }
+        // The game asked for a scene that cannot load: the window says so until it is closed,
+        // and the run ends as a failed one.
+        if (const std::string failed = runtime.scenes().failedLoad(); !failed.empty()) {
+            const std::string error = "the game could not load its next scene: " + failed;
+            spdlog::error("{}", error);
+            runtime.scenes().loadBuiltScene(errorScreen(runtime, error));
+            runtime.scenes().activatePending();  // the screen replaces the scene now, and the next frame draws it
+            runtime.frame(1.0f / 60);
+            if (screenshot) saveScreenshot(renderer, *options.screenshot);  // a screenshot run shows it at once
+            while (!screenshot && window.pumpEvents(runtime)) {
+                const auto frameStart = Clock::now();
+                runtime.frame(clock.tick(frameStart));
+                runtimeLock.unlock();
+                window.swap();
+                waitForNextFrame(frameStart, runtime.settings().framesPerSecond());
+                runtimeLock.lock();
+            }
+            session.finish();
+            return failedRun(error);
         }
         return finishRun(session);
     } catch (const std::exception& e) {

@@ -11,7 +11,8 @@ public:
 
     void awake() override { makeSingleton(); }
 
-    // "Level" += 1, then load the scene at the new "Level".
+    // Load the scene at "Level" + 1; "Level" moves on once it has loaded, and
+    // stays where it was when the scene cannot load.
     void LoadNextScene();
     // Load the scene of the current "Level".
     void LoadScn();
@@ -29,7 +30,8 @@ public:
 
 private:
     void makeSingleton();
-    engine::Sequence LoadNewScene(int sceneBuildIndex);
+    // `advance`: "Level" becomes `sceneBuildIndex` once the scene is ready.
+    engine::Sequence LoadNewScene(int sceneBuildIndex, bool advance);
 };
 
 }  // namespace game

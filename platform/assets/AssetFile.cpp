@@ -1,6 +1,11 @@
 #include "assets/AssetFile.h"
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "files/OpenFile.h"
 
 namespace engine::assets {
 
@@ -12,30 +17,68 @@ std::filesystem::path packagedFolder() {
     return folder;
 }
 
-SDL_RWops* open(const std::filesystem::path& file) { return SDL_RWFromFile(file.c_str(), "rb"); }
+namespace {
+
+// A file on a file system (a computer) is opened as a regular file only, never
+// blocking on a FIFO or a device; a path with nothing there is left to SDL,
+// which finds a phone's packaged files. Null with `error` set (and `missing`
+// when nothing is there) when it cannot be opened.
+SDL_RWops* openAsset(const std::filesystem::path& file, std::string& error, bool* missing = nullptr) {
+    OpenedFile opened = openRegularFile(file);
+    if (opened.fd < 0) {
+        if (!opened.missing) {
+            error = opened.error;
+            return nullptr;
+        }
+        SDL_RWops* packaged = SDL_RWFromFile(file.c_str(), "rb");
+        if (!packaged) {
+            error = file.string() + ": cannot open the file";
+            if (missing) *missing = true;
+        }
+        return packaged;
+    }
+    FILE* stream = ::fdopen(opened.fd, "rb");
+    if (!stream) {
+        ::close(opened.fd);
+        error = file.string() + ": cannot open the file";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(stream, SDL_TRUE);
+    if (!rw) {
+        std::fclose(stream);
+        error = file.string() + ": cannot open the file";
+    }
+    return rw;
+}
+
+}  // namespace
+
+SDL_RWops* open(const std::filesystem::path& file) {
+    std::string error;
+    return openAsset(file, error);
+}
 
 bool exists(const std::filesystem::path& file) {
-    SDL_RWops* rw = open(file);
-    if (!rw) return false;
+    std::string error;
+    return openable(file, error);
+}
+
+bool openable(const std::filesystem::path& file, std::string& error, bool* missing) {
+    bool nothing = false;
+    SDL_RWops* rw = openAsset(file, error, &nothing);
+    if (missing) *missing = nothing;
+    if (!rw) {
+        if (nothing) error = "no file " + file.string();
+        return false;
+    }
     SDL_RWclose(rw);
     return true;
 }
 
 bool read(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& error) {
-    // Where the path is on a file system (a computer), a folder or a device is told apart
-    // before it is opened; packaged files on a phone are always plain files.
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = file.string() + ": not a regular file";
-        return false;
-    }
-    SDL_RWops* rw = open(file);
-    if (!rw) {
-        error = file.string() + ": cannot open the file";
-        return false;
-    }
     out.clear();
+    SDL_RWops* rw = openAsset(file, error);
+    if (!rw) return false;
     char buffer[65536];
     size_t n;
     bool ok = true;

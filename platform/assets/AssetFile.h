@@ -18,7 +18,11 @@ std::filesystem::path packagedFolder();
 // file and what is wrong (cannot be opened, not a regular file, too large).
 bool read(const std::filesystem::path& file, size_t maxBytes, std::string& out, std::string& error);
 bool exists(const std::filesystem::path& file);
-// An open stream for SDL_mixer and SDL_ttf, which close it; null if the file cannot be opened.
+// As `exists`, with why not: "no file <path>" when nothing is there, else what
+// is wrong with what is (a folder, a FIFO or a device is never opened as an asset).
+bool openable(const std::filesystem::path& file, std::string& error, bool* missing = nullptr);
+// An open stream for SDL_mixer and SDL_ttf, which close it; null if the file cannot be opened
+// or is not a regular file.
 SDL_RWops* open(const std::filesystem::path& file);
 
 }  // namespace engine::assets

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/AssetFile.h"
+#include "files/OpenFile.h"
 
 namespace engine {
 namespace {
@@ -39,8 +40,14 @@ void fieldcodec::Codec<AudioClip>::read(const nlohmann::json& j, AudioClip& out,
     if (!j.is_string() || j.get<std::string>().empty()) throw FieldError("expected a clip name, got " + describe(j));
     const std::string name = j.get<std::string>();
     if (!isAssetName(name)) throw FieldError(assetNameProblem(name, "clip"));
-    if (!clipFolder.empty() && !assets::exists(audioClipFile(name)))
-        throw FieldError("there is no audio clip named '" + name + "' (no file " + audioClipFile(name).string() + ")");
+    if (!clipFolder.empty()) {
+        const std::filesystem::path file = audioClipFile(name);
+        std::string why;
+        bool missing = false;
+        if (!assets::openable(file, why, &missing))
+            throw FieldError((missing ? "there is no audio clip named '" : "cannot read the audio clip '") + name + "' (" + why + ")");
+        if (why = outsideFolder(file, clipFolder); !why.empty()) throw FieldError("the audio clip '" + name + "': " + why);
+    }
     out.name = name;
 }
 

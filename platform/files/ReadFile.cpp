@@ -1,41 +1,45 @@
 #include "files/ReadFile.h"
 
-#include <fstream>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/OpenFile.h"
 
 namespace engine {
 
-bool readTextFile(const std::filesystem::path& file, size_t maxBytes, std::string& text, std::string& error) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error = file.string() + ": cannot open the file";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = file.string() + ": not a regular file";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the file";
-        return false;
-    }
+bool readOpenFile(int fd, const std::string& name, size_t maxBytes, std::string& text, std::string& error) {
     text.clear();
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = name + ": cannot read the file (" + std::strerror(errno) + ")";
+            text.clear();
+            return false;
+        }
+        if (n == 0) return true;
+        text.append(buffer, static_cast<size_t>(n));
         if (text.size() > maxBytes) {
-            error = file.string() + ": the file is larger than the " + std::to_string(maxBytes) + " bytes it may be";
+            error = name + ": the file is larger than the " + std::to_string(maxBytes) + " bytes it may be";
             text.clear();
             return false;
         }
     }
-    if (in.bad()) {
-        error = file.string() + ": cannot read the file";
+}
+
+bool readTextFile(const std::filesystem::path& file, size_t maxBytes, std::string& text, std::string& error) {
+    const OpenedFile opened = openRegularFile(file);
+    if (opened.fd < 0) {
+        error = opened.error;
         text.clear();
         return false;
     }
-    return true;
+    const bool ok = readOpenFile(opened.fd, file.string(), maxBytes, text, error);
+    ::close(opened.fd);
+    return ok;
 }
 
 }  // namespace engine

@@ -14,7 +14,9 @@ constexpr size_t kMaxAssetFileBytes = 8u << 20;
 constexpr size_t kMaxScriptFileBytes = 64u << 20;
 
 // False, with `error` naming the file and what is wrong, when the file cannot
-// be opened, is not a regular file or is larger than `maxBytes`.
+// be opened, is not a regular file (files/OpenFile.h) or is larger than `maxBytes`.
 bool readTextFile(const std::filesystem::path& file, size_t maxBytes, std::string& text, std::string& error);
+// The rest of an open file, `name` for messages; the caller closes it.
+bool readOpenFile(int fd, const std::string& name, size_t maxBytes, std::string& text, std::string& error);
 
 }  // namespace engine

@@ -46,6 +46,7 @@ void Input::beginFrame() {
                     it->position = e.position;
                     break;
                 }
+                if (touches_.size() >= kMaxTouches) break;
                 touches_.push_back({e.fingerId, TouchPhase::Began, e.position, {0, 0}});
                 blocked.push_back(e.fingerId);
                 break;

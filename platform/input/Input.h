@@ -49,6 +49,11 @@ public:
 
 class Input {
 public:
+    // A phone tracks about ten fingers; a finger put down while this many are
+    // down is ignored with all it does, so no file or device can make the
+    // touch list (and each frame's work on it) grow without end.
+    static constexpr size_t kMaxTouches = 10;
+
     void queue(const PointerEvent& e) {
         const size_t first = queued_.size();
         if (filter_)

@@ -38,6 +38,12 @@ float optionalNumber(const json& v, const std::string& key, float fallback, cons
     return v.contains(key) ? readNumber(v, key, where) : fallback;
 }
 
+// A count or length for a message, whatever its size.
+std::string wholeText(double v) {
+    if (!(v < 1e18)) return "more than 10^18";
+    return std::to_string(static_cast<long long>(v));
+}
+
 void onlyKeys(const json& v, std::initializer_list<const char*> keys, const std::string& where) {
     for (const auto& [key, value] : v.items()) {
         bool known = false;
@@ -91,6 +97,16 @@ SplinePath& splineOf(Scene& scene, const json& v, const std::string& part) {
     return *spline;
 }
 
+// The points a route of that length would be sampled into at its spline's spacing, checked before it is sampled.
+void checkSamples(double length, const SplinePath& spline, const std::string& part) {
+    const float spacing = spline.spacing();
+    if (!std::isfinite(spacing)) return;  // setAnchors says so
+    const double samples = length / std::max(spacing, 0.01f);
+    if (!(samples <= static_cast<double>(kMaxRouteSamples)))
+        throw FieldError(part + " would be sampled into " + wholeText(samples) +
+                         " points (at most " + std::to_string(kMaxRouteSamples) + "): it is too long for its spacing");
+}
+
 void setAnchors(SplinePath& spline, std::vector<glm::vec3> anchors, const std::string& part) {
     if (std::string problem = routeProblem(anchors, false, spline.spacing()); !problem.empty())
         throw FieldError(part + " " + problem);
@@ -108,6 +124,7 @@ void layRoute(GameObject& object, const json& v, Scene& scene) {
     auto* main = object.getComponent<SplinePath>();
     if (!main) throw FieldError("the object needs a SplinePath to carry the route");
     RouteShape shape = readRouteShape(v);
+    checkSamples(shape.length(), *main, "the route");
     setAnchors(*main, toLocal(object, shape.anchors(0, shape.length(), kAnchorStep)), "the route");
 
     if (v.contains("companion")) {
@@ -118,7 +135,10 @@ void layRoute(GameObject& object, const json& v, Scene& scene) {
         const float beyond = optionalNumber(c, "beyond", 60, "\"companion\": ");
         if (lead < 0 || lead >= shape.length()) throw FieldError("\"companion\": \"lead\" must lie on the route (0 up to its length)");
         if (beyond < 0) throw FieldError("\"companion\": \"beyond\" must not be negative");
+        if (static_cast<double>(beyond) > kMaxRouteCoordinate)
+            throw FieldError("\"companion\": \"beyond\" must be at most " + std::to_string(static_cast<long long>(kMaxRouteCoordinate)));
         SplinePath& spline = splineOf(scene, c, "companion");
+        checkSamples(shape.length() - lead + beyond, spline, "the companion's route");
         setAnchors(spline, toLocal(spline.gameObject(), shape.anchors(lead, shape.length() + beyond, kAnchorStep)), "the companion's route");
     }
     if (v.contains("behind")) {
@@ -186,9 +206,34 @@ float RouteShape::headingAt(float distance) const {
     return heading / kRadians;
 }
 
+namespace {
+
+// Anchors between two joints `span` apart: as few as keep them at most `step` apart.
+double spanAnchors(float span, float step) { return std::max(1.0, std::ceil(static_cast<double>(span) / step - 1e-4)); }
+
+}  // namespace
+
+double RouteShape::anchorCount(float from, float to, float step) const {
+    if (!(to > from)) return 1;
+    double count = 1;
+    float last = from;
+    for (const Placed& p : placed_) {
+        if (p.from <= from || p.from >= to) continue;
+        count += spanAnchors(p.from - last, step);
+        last = p.from;
+    }
+    return count + spanAnchors(to - last, step);
+}
+
 std::vector<glm::vec3> RouteShape::anchors(float from, float to, float step) const {
-    std::vector<glm::vec3> out;
     if (to <= from) return {pointAt(from)};
+    // Counted first: a route of absurd length must not take the memory its anchors would.
+    const double count = anchorCount(from, to, step);
+    if (!(count <= static_cast<double>(kMaxRouteAnchors)))
+        throw FieldError("would have " + wholeText(count) + " anchors (at most " + std::to_string(kMaxRouteAnchors) +
+                         "): the route is too long");
+    std::vector<glm::vec3> out;
+    out.reserve(static_cast<size_t>(count));
     // Every piece's ends are anchors, so a straight stays straight up to its bend.
     std::vector<float> at{from};
     for (const Placed& p : placed_)
@@ -196,7 +241,7 @@ std::vector<glm::vec3> RouteShape::anchors(float from, float to, float step) con
     at.push_back(to);
     for (size_t k = 0; k + 1 < at.size(); ++k) {
         const float span = at[k + 1] - at[k];
-        const int n = std::max(1, static_cast<int>(std::ceil(span / step - 1e-4f)));
+        const auto n = static_cast<int>(spanAnchors(span, step));
         for (int j = 0; j < n; ++j) out.push_back(pointAt(at[k] + span * static_cast<float>(j) / static_cast<float>(n)));
     }
     out.push_back(pointAt(to));
@@ -213,6 +258,12 @@ RouteShape readRouteShape(const json& v) {
     if (v["pieces"].size() > kMaxPieces) throw FieldError("has more than " + std::to_string(kMaxPieces) + " pieces");
     std::vector<RoutePiece> pieces;
     for (size_t i = 0; i < v["pieces"].size(); ++i) pieces.push_back(readPiece(v["pieces"][i], i));
+    // The length, from the pieces, before anything is sampled along it.
+    double length = 0;
+    for (const RoutePiece& p : pieces) length += p.length;
+    if (length > kMaxRouteCoordinate)
+        throw FieldError("is " + wholeText(length) + " long, more than the " +
+                         std::to_string(static_cast<long long>(kMaxRouteCoordinate)) + " a route may be");
     RouteShape shape(start, heading, std::move(pieces));
     if (v.contains("endX")) {
         // The finish's run-out lies on a world line, so the route is slid sideways to end on it.

@@ -38,7 +38,10 @@ public:
     glm::vec3 pointAt(float distance) const;
     float headingAt(float distance) const;  // degrees
     // Points from `from` to `to`, at most `step` apart, both ends included.
+    // Throws FieldError when they would be more than kMaxRouteAnchors.
     std::vector<glm::vec3> anchors(float from, float to, float step) const;
+    // How many points `anchors` makes, counted from the pieces without making them.
+    double anchorCount(float from, float to, float step) const;
     // Moves the whole route by `offset`.
     void shift(glm::vec3 offset) { offset_ += offset; }
 

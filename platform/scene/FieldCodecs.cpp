@@ -16,7 +16,14 @@ std::string describe(const json& v) {
         case json::value_t::null: return "null";
         case json::value_t::boolean: return "a boolean (" + v.dump() + ")";
         case json::value_t::string: return "a text (" + v.dump() + ")";
-        case json::value_t::number_float: return "a number with a fraction (" + v.dump() + ")";
+        case json::value_t::number_float: {
+            // 1e39 has no fraction: it is a whole number beyond what the file's integers hold.
+            const double d = v.get<double>();
+            if (std::isfinite(d) && d == std::floor(d))
+                return std::fabs(d) >= 0x1p63 ? "a whole number too large for 64 bits (" + v.dump() + ")"
+                                              : "a number with a decimal point or an exponent (" + v.dump() + ")";
+            return "a number with a fraction (" + v.dump() + ")";
+        }
         case json::value_t::number_integer:
         case json::value_t::number_unsigned: return "a whole number (" + v.dump() + ")";
         case json::value_t::array: return "a list";

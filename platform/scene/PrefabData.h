@@ -46,7 +46,9 @@ struct Prefab {
     // The object description, as the file was parsed: shared by every loader in
     // the process that reads the same file, never changed.
     std::shared_ptr<const nlohmann::json> doc;
-    // Keyed by the descriptions inside `root`, filled by the first build (on
+    size_t objects = 1;  // the objects a copy makes, those of the prefabs it copies included
+    size_t depth = 1;    // how deep a copy's objects nest, its root counted as one
+    // Keyed by the descriptions inside `doc`, filled by the first build (on
     // the frame thread, which alone builds objects).
     mutable std::unordered_map<const nlohmann::json*, DescriptionKeys> keys;
     mutable std::unordered_map<const nlohmann::json*, ComponentFields> components;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/AssetFile.h"
+#include "files/OpenFile.h"
 #include "files/ReadFile.h"
 #include "log/Log.h"
 #include "scene/JsonFiles.h"
@@ -40,23 +41,64 @@ struct ErrorPosition {
 
 }  // namespace
 
+namespace {
+
+// The byte where the text first nests deeper than kMaxJsonDepth, or npos.
+// Looked for before parsing: what reads a parsed document walks it
+// recursively, so depth must be bounded by the text, not by the stack.
+size_t tooDeepAt(const std::string& text) {
+    size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// Line and column (from 1) of the byte at `end`.
+std::pair<size_t, size_t> lineAndColumn(const std::string& text, size_t end) {
+    size_t line = 1, column = 1;
+    end = std::min(end, text.size());
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+}  // namespace
+
 json parseJsonText(const std::string& text, const std::string& sourceName) {
+    if (const size_t at = tooDeepAt(text); at != std::string::npos) {
+        const auto [line, column] = lineAndColumn(text, at);
+        throw SceneLoadError(sourceName + ": invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+                             ": lists and objects nested more than " + std::to_string(kMaxJsonDepth) + " deep");
+    }
     try {
         return json::parse(text);
     } catch (const json::exception& e) {
         // Turn the byte offset into a line and column a person can find.
         ErrorPosition where;
         json::sax_parse(text, &where);
-        size_t line = 1, column = 1;
-        const size_t end = std::min(where.byte == 0 ? 0 : where.byte - 1, text.size());
-        for (size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
+        const auto [line, column] = lineAndColumn(text, where.byte == 0 ? 0 : where.byte - 1);
         std::string why = e.what();
         const size_t colon = why.rfind(": ");
         if (colon != std::string::npos) why = why.substr(colon + 2);
@@ -73,6 +115,34 @@ json parseJsonFile(const std::filesystem::path& file) {
     return parseJsonText(text, file.string());
 }
 
+namespace {
+
+// Counts one level of object descriptions for as long as it lives.
+struct Nesting {
+    explicit Nesting(size_t& depth) : depth_(depth) { ++depth_; }
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    size_t& depth_;
+};
+
+std::string chainText(const std::vector<std::string>& chain) {
+    std::string out;
+    for (const auto& n : chain) out += (out.empty() ? "" : " -> ") + n;
+    return out;
+}
+
+std::string joinObjectPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
+const std::string* textKey(const json& desc, const char* key) {
+    const auto it = desc.find(key);
+    return it != desc.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+}  // namespace
+
 // One build: the objects of a scene file or of one template copy.
 class Build final : public FieldContext {
 public:
@@ -83,6 +153,11 @@ public:
     GameObject& object(const json& desc, Transform* parent, GameObject* instanceRoot, const std::string& parentPath,
                        std::vector<std::string>& chain, bool templateRoot = false) {
         if (!desc.is_object()) fail(parentPath.empty() ? "(top level)" : parentPath, "an object description must be a JSON object");
+        const Nesting nesting(loader_.depth_);
+        if (loader_.depth_ > kMaxObjectDepth)
+            fail(parentPath.empty() ? "(top level)" : parentPath,
+                 "objects are nested more than " + std::to_string(kMaxObjectDepth) + " deep (children and prefab copies" +
+                     (chain.empty() ? std::string() : ", in " + chainText(chain)) + ")");
         // A template's description is looked through once; `k` stays valid
         // while the template lives (the build holds it).
         DescriptionKeys local;
@@ -111,6 +186,11 @@ public:
                 fail(joinPath(parentPath, name.empty() ? prefabName : name), e.what());
             }
             chain.push_back(prefabName);
+            if (created_ + prefab->objects > kMaxSceneObjects)
+                fail(joinPath(parentPath, name.empty() ? prefabName : name),
+                     "this copy of the prefab '" + prefabName + "' (" + std::to_string(prefab->objects) +
+                         " objects) makes more than the " + std::to_string(kMaxSceneObjects) + " objects a scene may hold (" +
+                         chainText(chain) + ")");
             const std::string saved = source_;
             source_ = prefab->file.string();
             template_ = prefab.get();
@@ -124,6 +204,9 @@ public:
         } else {
             if (name.empty()) fail(joinPath(parentPath, "?"), "an object needs a 'name' (or a 'prefab')");
             path = joinPath(parentPath, name);
+            if (++created_ > kMaxSceneObjects)
+                fail(path, "more than the " + std::to_string(kMaxSceneObjects) + " objects a scene may hold" +
+                               (chain.empty() ? std::string() : " (" + chainText(chain) + ")"));
             obj = &scene_.createObject(name, parent);
             if (!first_) first_ = obj;
             if (templateRoot) root = obj;
@@ -166,6 +249,7 @@ public:
     }
 
     GameObject* firstCreated() const { return first_; }
+    size_t created() const { return created_; }
     // The descriptions built next are those of this template (a copy of it, or its check).
     void buildingTemplate(const Prefab& prefab) { template_ = &prefab; }
 
@@ -279,9 +363,7 @@ private:
         return k;
     }
 
-    static std::string joinPath(const std::string& parent, const std::string& name) {
-        return parent.empty() ? name : parent + "/" + name;
-    }
+    static std::string joinPath(const std::string& parent, const std::string& name) { return joinObjectPath(parent, name); }
 
     void applyTransform(GameObject& obj, const DescriptionKeys& k, const std::string& path) {
         Transform& t = obj.transform();
@@ -401,6 +483,7 @@ private:
     std::vector<Extra> extras_;
     GameObject* currentRoot_ = nullptr;
     GameObject* first_ = nullptr;
+    size_t created_ = 0;  // objects this build made, those of prefab copies included
     const Prefab* template_ = nullptr;  // the template whose description is being built, if any
     bool referencesDone_ = false;
     size_t extrasDone_ = 0;
@@ -470,6 +553,44 @@ PrefabRef SceneLoader::prefab(const std::string& name) {
     return loadPrefab(name, chain);
 }
 
+size_t SceneLoader::objectsOf(const json& desc, const std::string& file, const std::string& parentPath,
+                              std::vector<std::string>& chain) {
+    // What else is wrong with the description the build reports, with the rest of its faults.
+    if (!desc.is_object()) return 1;
+    const Nesting nesting(depth_);
+    const std::string* name = textKey(desc, "name");
+    const std::string* prefabName = textKey(desc, "prefab");
+    const std::string path = joinObjectPath(parentPath, name ? *name : prefabName ? *prefabName : "?");
+    const auto tooDeep = [&](const std::string& in) {
+        return SceneLoadError(file + ": object '" + path + "': objects are nested more than " + std::to_string(kMaxObjectDepth) +
+                              " deep (children and prefab copies, in " + in + ")");
+    };
+    if (depth_ > kMaxObjectDepth) throw tooDeep(chainText(chain));
+    deepest_ = std::max(deepest_, depth_);
+    size_t count = 1;
+    if (prefabName) {
+        PrefabRef prefab;
+        try {
+            prefab = loadPrefab(*prefabName, chain);
+        } catch (const SceneLoadError& e) {
+            throw SceneLoadError(file + ": object '" + path + "': " + e.what());
+        }
+        // A copy's root nests one deeper than the description that places it.
+        if (depth_ + prefab->depth > kMaxObjectDepth) throw tooDeep(chainText(chain) + " -> " + *prefabName);
+        deepest_ = std::max(deepest_, depth_ + prefab->depth);
+        count = prefab->objects;
+    }
+    if (const auto kids = desc.find("children"); kids != desc.end() && kids->is_array())
+        for (const json& kid : *kids) {
+            count += objectsOf(kid, file, path, chain);
+            if (count > kMaxSceneObjects) break;
+        }
+    if (count > kMaxSceneObjects && parentPath.empty())
+        throw SceneLoadError(file + ": the prefab '" + chain.back() + "' makes more than the " + std::to_string(kMaxSceneObjects) +
+                             " objects a scene may hold (" + chainText(chain) + ")");
+    return count;
+}
+
 PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::string>& chain) {
     for (const auto& c : chain) {
         if (c == name) {
@@ -481,9 +602,13 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
     if (!fieldcodec::isAssetName(name)) throw SceneLoadError(fieldcodec::assetNameProblem(name, "prefab"));
     const std::filesystem::path file = prefabFolder_ / (name + ".json");
+    if (std::string why = outsideFolder(file, prefabFolder_); !why.empty()) throw SceneLoadError("prefab '" + name + "': " + why);
     std::shared_ptr<const json> doc = cachedJsonFile(file);
     if (!doc) {
-        if (!assets::exists(file)) throw SceneLoadError("missing prefab '" + name + "' (no file " + file.string() + ")");
+        std::string why;
+        bool missing = false;
+        if (!assets::openable(file, why, &missing))
+            throw SceneLoadError((missing ? "missing prefab '" : "cannot read the prefab '") + name + "' (" + why + ")");
         doc = sharedJsonFile(file);
     }
     if (!doc->is_object()) throw SceneLoadError(file.string() + ": a prefab file must hold one object description");
@@ -491,6 +616,24 @@ PrefabRef SceneLoader::loadPrefab(const std::string& name, std::vector<std::stri
     prefab->name = name;
     prefab->file = file;
     prefab->doc = std::move(doc);
+    // What a copy makes is known before any copy is built (the prefabs it
+    // copies are loaded and counted on the way, a loop among them refused).
+    // Counted from its own root: where a copy is placed, the placing
+    // description adds its own depth.
+    struct Counting {
+        SceneLoader& loader;
+        std::vector<std::string>& chain;
+        size_t depth = loader.depth_, deepest = loader.deepest_;
+        ~Counting() {
+            loader.depth_ = depth;
+            loader.deepest_ = deepest;
+            chain.pop_back();
+        }
+    } counting{*this, chain};
+    depth_ = deepest_ = 0;
+    chain.push_back(name);
+    prefab->objects = objectsOf(*prefab->doc, file.string(), "", chain);
+    prefab->depth = deepest_;
     prefabs_[name] = prefab;
     return prefab;
 }

@@ -21,6 +21,16 @@ namespace engine {
 class Runtime;
 class Scene;
 
+// Limits a file is checked against before the work it would cost: how deep
+// the JSON nests, how deep objects nest (children and prefab copies, a copy's
+// own objects counted where it is placed), and how many objects one scene
+// build (or one prefab with its copies) may make. The game's files stay far
+// below them; a file beyond one is an error naming the file (and the prefabs
+// that lead to it), never a crash or a run out of memory.
+constexpr size_t kMaxJsonDepth = 100;
+constexpr size_t kMaxObjectDepth = 32;
+constexpr size_t kMaxSceneObjects = 50000;
+
 class SceneLoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -91,12 +101,19 @@ public:
 private:
     friend class Build;
     PrefabRef loadPrefab(const std::string& name, std::vector<std::string>& chain);
+    // The objects a template's description makes, its prefab copies counted
+    // whole (loading them); throws once the count passes kMaxSceneObjects or
+    // the objects nest deeper than kMaxObjectDepth.
+    size_t objectsOf(const nlohmann::json& desc, const std::string& file, const std::string& parentPath,
+                     std::vector<std::string>& chain);
 
     Runtime& runtime_;
     const ComponentRegistry& registry_;
     std::filesystem::path prefabFolder_;
     std::map<std::string, PrefabRef> prefabs_;
     std::map<std::string, ObjectKeyHandler> objectKeys_;
+    size_t depth_ = 0;  // object descriptions being built or counted, one inside the other
+    size_t deepest_ = 0;  // the deepest depth_ the prefab being counted reached
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/OpenFile.h"
 #include "log/Log.h"
 #include "scene/JsonFiles.h"
 #include "scene/Runtime.h"
@@ -27,6 +28,9 @@ BuildList BuildList::load(const std::filesystem::path& buildJson) {
             throw SceneLoadError(buildJson.string() + ": scene " + std::to_string(i) + " ('" + entry.get<std::string>() +
                                  "') must name a file inside the scenes folder");
         const std::filesystem::path file = buildJson.parent_path() / relative;
+        // Nor by a link that leads out of it.
+        if (std::string why = outsideFolder(file, buildJson.parent_path()); !why.empty())
+            throw SceneLoadError(buildJson.string() + ": scene " + std::to_string(i) + " must be a file inside the scenes folder: " + why);
         list.files.push_back(file);
         list.names.push_back(file.stem().string());
     }
@@ -147,12 +151,14 @@ bool SceneManager::requestIndex(int buildIndex, std::shared_ptr<AsyncSceneLoad> 
                      std::to_string(build_.files.size()) + ")";
         spdlog::error("cannot load a scene: {}; the current scene keeps running", lastError_);
         if (handle) handle->failed_ = true;
+        failedLoad_ = lastError_;
         return false;
     }
     auto scene = takeAhead(buildIndex);
     if (!scene) scene = prepare(build_.files[static_cast<size_t>(buildIndex)], build_.names[static_cast<size_t>(buildIndex)], buildIndex);
     if (!scene) {
         if (handle) handle->failed_ = true;
+        failedLoad_ = lastError_;
         return false;
     }
     if (handle) handle->progress_ = 0.9f;
@@ -231,6 +237,7 @@ void SceneManager::activate(std::unique_ptr<Scene> scene) {
     runtime_.store().saveInBackground();
     active_ = std::move(scene);
     ++activations_;
+    failedLoad_.clear();
     for (auto& o : kept) active_->adopt(std::move(o));
     // The next level, or this one again, will load from a file already parsed.
     keepParsedFor(active_->buildIndex());

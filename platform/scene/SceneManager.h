@@ -87,6 +87,10 @@ public:
 
     // Errors of the last request, for the harness's one-line messages.
     const std::string& lastError() const { return lastError_; }
+    // Why the last load of a build index failed, while no scene has been
+    // activated since: the game asked for a scene it cannot have, and the one
+    // running is not meant to go on. Empty otherwise.
+    const std::string& failedLoad() const { return failedLoad_; }
 
 private:
     struct Pending {
@@ -129,6 +133,7 @@ private:
     std::map<std::filesystem::path, Parsed> parsed_;
     std::unique_ptr<Ahead> ahead_;
     std::string lastError_;
+    std::string failedLoad_;
     uint64_t activations_ = 0;
 };
 

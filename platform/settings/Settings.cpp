@@ -14,8 +14,8 @@ using nlohmann::json;
 // A settings file is a few lines; anything much larger is not one.
 constexpr size_t kMaxSettingsBytes = 64 * 1024;
 
-float volume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
-int frameRate(int fps) { return fps == 30 ? 30 : 60; }
+float volume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : Settings::kDefaultVolume; }
+int frameRate(int fps) { return fps == 30 ? 30 : Settings::kDefaultFramesPerSecond; }
 
 }  // namespace
 
@@ -60,18 +60,33 @@ void Settings::load() {
         spdlog::warn("settings file {} is damaged; using the default settings", path);
         return;
     }
-    auto number = [&](const char* key, float fallback) {
+    // Each key on its own: one that is missing takes its own default; one that is
+    // not a number or out of its range takes it too, and the log names the key.
+    auto number = [&](const char* key, double low, double high, float fallback) {
         const auto it = j.find(key);
         if (it == j.end()) return fallback;
         if (!it->is_number()) {
-            spdlog::warn("settings file {}: \"{}\" is not a number; using its default", path, key);
+            spdlog::warn("settings file {}: \"{}\" is not a number; using its default {}", path, key, fallback);
             return fallback;
         }
-        return it->get<float>();
+        const double v = it->get<double>();
+        if (!(v >= low && v <= high)) {
+            spdlog::warn("settings file {}: \"{}\" is {}, outside {} … {}; using its default {}", path, key, it->dump(), low, high,
+                         fallback);
+            return fallback;
+        }
+        return static_cast<float>(v);
     };
-    musicVolume_ = volume(number("musicVolume", musicVolume_));
-    effectsVolume_ = volume(number("effectsVolume", effectsVolume_));
-    framesPerSecond_ = frameRate(static_cast<int>(std::lround(number("framesPerSecond", 60))));
+    musicVolume_ = number("musicVolume", 0, 1, kDefaultVolume);
+    effectsVolume_ = number("effectsVolume", 0, 1, kDefaultVolume);
+    const float fps = number("framesPerSecond", 30, 60, kDefaultFramesPerSecond);
+    if (fps != 30 && fps != 60) {
+        spdlog::warn("settings file {}: \"framesPerSecond\" is {}, neither 30 nor 60; using its default {}", path, fps,
+                     kDefaultFramesPerSecond);
+        framesPerSecond_ = kDefaultFramesPerSecond;
+    } else {
+        framesPerSecond_ = static_cast<int>(fps);
+    }
     if (const auto it = j.find("tapToHold"); it != j.end()) {
         if (it->is_boolean())
             tapToHold_ = it->get<bool>();
@@ -93,9 +108,11 @@ bool Settings::save() {
     std::string error;
     if (!file_->replace(j.dump(2) + "\n", error)) {
         spdlog::error("the settings were not saved: {}", error);
+        saveError_ = error;
         return false;
     }
     dirty_ = false;
+    saveError_.clear();
     return true;
 }
 

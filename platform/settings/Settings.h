@@ -3,7 +3,9 @@
 // battery, 60 is smooth) and "tap to hold". They live in their own small file
 // in the data folder (the system layer's settingsFileIn), apart from the
 // game's progress, replaced atomically as the progress file is. A missing or
-// damaged file gives the defaults and leaves everything else alone.
+// damaged file gives the defaults and leaves everything else alone; a key that
+// is missing, of the wrong type or out of its range takes its own default
+// (with a warning naming it) and the others keep their values.
 #include <memory>
 #include <string>
 
@@ -14,6 +16,8 @@ namespace engine {
 class Settings {
 public:
     static constexpr const char* kFileName = "settings.json";
+    static constexpr float kDefaultVolume = 1;
+    static constexpr int kDefaultFramesPerSecond = 60;
 
     // Without a file the settings live in memory only (tests).
     explicit Settings(std::unique_ptr<StoreFile> file = nullptr);
@@ -30,8 +34,12 @@ public:
     void setTapToHold(bool on);
 
     bool dirty() const { return dirty_; }
-    // Writes the file if anything changed. Returns false (and logs) when it cannot.
+    // Writes the file if anything changed. Returns false (and logs) when it
+    // cannot; the changes stay, and the next save tries them again.
     bool save();
+    // The last save failed and none has worked since: the run's changes are not on the disk.
+    bool saveFailed() const { return !saveError_.empty(); }
+    const std::string& saveError() const { return saveError_; }
     // The file's name, for messages; empty without a file.
     std::string fileName() const { return file_ ? file_->name() : std::string(); }
 
@@ -39,11 +47,12 @@ private:
     void load();
 
     std::unique_ptr<StoreFile> file_;
-    float musicVolume_ = 1;
-    float effectsVolume_ = 1;
-    int framesPerSecond_ = 60;
+    float musicVolume_ = kDefaultVolume;
+    float effectsVolume_ = kDefaultVolume;
+    int framesPerSecond_ = kDefaultFramesPerSecond;
     bool tapToHold_ = false;
     bool dirty_ = false;
+    std::string saveError_;  // why the last save failed; empty once one works
 };
 
 }  // namespace engine

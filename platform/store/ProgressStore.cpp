@@ -171,7 +171,7 @@ void ProgressStore::writerLoop() {
         for (const auto& [key, value] : taken.floats) values.floats.emplace_hint(values.floats.end(), key, value);
         const std::string data = storeText(values);
         std::string error;
-        const bool ok = file_->replace(data, error);
+        const bool ok = write(data, error);
         lock.lock();
         writing_ = false;
         // A later result replaces an earlier one that nobody has looked at yet.
@@ -179,6 +179,16 @@ void ProgressStore::writerLoop() {
         backgroundError_ = std::move(error);
         wake_.notify_all();
     }
+}
+
+bool ProgressStore::write(const std::string& data, std::string& error) {
+    // A file the next start would refuse as too large is never written: the one on the disk stays.
+    if (data.size() > kMaxFileBytes) {
+        error = "the progress is " + std::to_string(data.size()) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                " a progress file can be; " + file_->name() + " is left as it was";
+        return false;
+    }
+    return file_->replace(data, error);
 }
 
 void ProgressStore::waitForWrites() {
@@ -204,7 +214,7 @@ bool ProgressStore::flush() {
         writing_ = true;
     }
     std::string error;
-    const bool ok = file_->replace(data, error);
+    const bool ok = write(data, error);
     {
         std::lock_guard lock(mutex_);
         writing_ = false;
@@ -237,6 +247,12 @@ void ProgressStore::load() {
 
     StoreParse parsed = parseStoreText(read.text);
     values_ = std::move(parsed.values);
+    if (parsed.version > kStoreVersion) {
+        // What a later version keeps there this one does not know: writing the file would lose it.
+        off("the file was written by a newer version of the game (version " + std::to_string(parsed.version) +
+            "; this one writes version " + std::to_string(kStoreVersion) + ")");
+        return;
+    }
     if (parsed.problems.empty()) return;
     for (const std::string& p : parsed.problems) spdlog::warn("progress store: {}: {}", name, p);
     if (!savingEnabled_) return;  // nothing will replace the file, so it needs no copy

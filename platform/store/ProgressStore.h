@@ -11,10 +11,13 @@
 //
 // A missing file means a fresh installation. A file that exists but cannot be
 // read (or that another copy of the game holds) is never overwritten: saving
-// stays off for the run and `notice` says why. A damaged file loses only its
-// bad keys: the file as it was is kept aside once, each bad key is reported
-// and takes its default. A save that fails is reported once per cause and
-// tried again; `lastSaveFailed` tells the caller at the end of a run.
+// stays off for the run and `notice` says why; so for a file from a newer
+// version of the game, whose keys are read but whose other sections this one
+// would lose. A damaged file loses only its bad keys: the file as it was is
+// kept aside once, each bad key is reported and takes its default. No save
+// writes a file larger than the store reads back. A save that fails is
+// reported once per cause and tried again; `lastSaveFailed` tells the caller
+// at the end of a run.
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -91,6 +94,7 @@ private:
     void collectBackgroundResult();
     void queueWrite();
     void writerLoop();
+    bool write(const std::string& data, std::string& error);  // on the writer thread or in a flush
 
     std::unique_ptr<StoreFile> file_;
     StoreValues values_;

@@ -73,6 +73,11 @@ private:
     bool scalar(Value kind, long double integer, double fraction, const std::string& shown) {
         if (depth_ == 0) {
             out_.problems.push_back("the file does not hold a table of keys");
+        } else if (depth_ == 1 && topKey_ == "version") {
+            if (kind == Value::Integer && integer >= 1 && integer <= 1e9)
+                out_.version = static_cast<long long>(integer);
+            else
+                out_.problems.push_back("'version' holds " + shown + ", not a version number");
         } else if (depth_ == 1 && (topKey_ == "ints" || topKey_ == "floats")) {
             out_.problems.push_back("'" + topKey_ + "' is not a table of keys");
         } else if (depth_ == 2 && section_ == Section::Ints) {
@@ -115,7 +120,7 @@ StoreParse parseStoreText(const std::string& text) {
 
 std::string storeText(const StoreValues& values) {
     json doc;
-    doc["version"] = 1;
+    doc["version"] = kStoreVersion;
     doc["ints"] = json::object();
     doc["floats"] = json::object();
     for (const auto& [k, v] : values.ints) doc["ints"][k] = v;

@@ -14,9 +14,13 @@ struct StoreValues {
     std::map<std::string, float> floats;
 };
 
+// The file's format; a file of a later one is read but never written over.
+constexpr long long kStoreVersion = 1;
+
 struct StoreParse {
     StoreValues values;
     std::vector<std::string> problems;  // one line each, empty for a sound file
+    long long version = kStoreVersion;  // as the file says; a file without one is of the first
 };
 
 StoreParse parseStoreText(const std::string& text);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "files/OpenFile.h"
+#include "files/WriteFile.h"
 #include "store/ProgressStore.h"
 
 namespace engine {
@@ -18,29 +20,17 @@ namespace {
 
 std::string reason(int error) { return std::strerror(error); }
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Writes `data` into a new file at `path` (which must not exist) and flushes it to the disk.
 bool writeNewFile(const std::filesystem::path& path, const std::string& data, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const FileCalls& calls = fileCalls();
+    const int fd = calls.open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot create " + path.string() + ": " + reason(errno);
         return false;
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, data) && calls.fsync(fd) == 0;
     int saved = errno;
-    if (::close(fd) != 0 && ok) {
+    if (calls.close(fd) != 0 && ok) {
         ok = false;
         saved = errno;
     }
@@ -58,16 +48,17 @@ bool replaceFileAtomically(const std::filesystem::path& file, const std::filesys
     // A temp of this process is only ever left by a write that failed half-way.
     ::unlink(temp.c_str());
     if (!writeNewFile(temp, data, error)) return false;
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
+    const FileCalls& calls = fileCalls();
+    if (calls.rename(temp.c_str(), file.c_str()) != 0) {
         error = "cannot replace " + file.string() + ": " + reason(errno);
         ::unlink(temp.c_str());
         return false;
     }
     // The rename itself is on the disk once the folder is.
-    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = calls.open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+        calls.fsync(dir);
+        calls.close(dir);
     }
     return true;
 }
@@ -116,21 +107,18 @@ public:
             out.error = cannotWrite_;
             return out;
         }
-        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT) return out;  // a fresh installation
+        const OpenedFile opened = openRegularFile(file_);
+        if (opened.fd < 0) {
+            if (opened.missing) return out;  // a fresh installation
             out.status = StoreFileRead::Status::Unreadable;
-            out.error = "cannot open " + file_.string() + ": " + reason(errno);
+            out.error = opened.error;
             return out;
         }
+        const int fd = opened.fd;
         out.status = StoreFileRead::Status::Unreadable;
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
             out.error = "cannot read " + file_.string() + ": " + reason(errno);
-        } else if (S_ISDIR(st.st_mode)) {
-            out.error = file_.string() + " is a folder, not a file";
-        } else if (!S_ISREG(st.st_mode)) {
-            out.error = file_.string() + " is not a regular file";
         } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
             out.error = file_.string() + " is " + std::to_string(st.st_size) + " bytes, more than the " +
                         std::to_string(maxBytes) + " a progress file can be";

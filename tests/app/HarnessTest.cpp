@@ -1,9 +1,12 @@
 // The headless harness as a user calls it: flags, the report, one-line errors.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "render/Png.h"
 #include "support/RunGame.h"
 #include "support/TempAssets.h"
 
@@ -79,4 +82,51 @@ TEST_F(Harness, HelpNamesEveryFlag) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* flag : {"--headless", "--scene", "--scene-file", "--frames", "--seconds", "--fps", "--input", "--data-dir", "--report"})
         EXPECT_NE(run.output.find(flag), std::string::npos) << flag;
+}
+
+// Stopped from outside, a run ends as a finished one does: its progress on the
+// disk, its report written, and an exit code that says which signal stopped it.
+TEST_F(Harness, SigtermAndSigintSaveTheRunAndExitWithTheSignal) {
+    for (const auto& [signal, code] : {std::pair<std::string, int>{"TERM", 143}, {"INT", 130}}) {
+        SCOPED_TRACE(signal);
+        TempAssets files("stopped-" + signal);
+        const std::string dir = files.root().string();
+        const auto run = testing_support::runCommand("sh -c \"'" TRUCKGAME_BINARY "' --headless --scene 1 --autopilot --seconds 36000 --data-dir '" +
+                                                     dir + "/data' --report '" + dir + "/r.json' & pid=\\$!; sleep 1; kill -" + signal +
+                                                     " \\$pid; wait \\$pid\"");
+        EXPECT_EQ(run.exitCode, code) << run.output;
+        EXPECT_NE(run.output.find("truckgame: stopped by signal"), std::string::npos) << run.output;
+        std::ifstream reportFile(files.root() / "r.json"), progressFile(files.root() / "data" / "progress.json");
+        ASSERT_TRUE(reportFile && progressFile) << run.output;
+        const auto report = nlohmann::json::parse(reportFile);
+        const auto progress = nlohmann::json::parse(progressFile);
+        EXPECT_GT(report["frames"].get<int>(), 0);
+        for (const auto& [key, value] : progress["ints"].items()) EXPECT_EQ(report["store"][key], value) << key;
+        EXPECT_EQ(progress["ints"]["Level"], report["store"]["Level"]) << "what the run reached is on the disk";
+    }
+}
+
+// A next level that cannot load ends the run as a failure naming the file,
+// with "Level" where it was; the window shows what went wrong.
+TEST_F(Harness, ANextLevelThatCannotLoadIsAnErrorAndLevelStaysWhereItWas) {
+    const auto assets = files.root() / "assets";
+    std::filesystem::copy(TRUCKGAME_PACKAGED_DIR, assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "scenes" / "Level02.json") << "{\"objects\": [";
+    const std::string common = "--scene 1 --autopilot --assets '" + assets.string() + "' --data-dir '" + path("data") + "' ";
+    const auto headless = runGame("--headless --levels 2 " + common);
+    EXPECT_EQ(headless.exitCode, 1) << headless.output;
+    EXPECT_NE(headless.output.find("truckgame: the game could not load its next scene: " + assets.string() + "/scenes/Level02.json: invalid JSON"),
+              std::string::npos)
+        << headless.output;
+    std::ifstream saved(path("data") + "/progress.json");
+    EXPECT_EQ(nlohmann::json::parse(saved)["ints"]["Level"], 1);
+
+    const auto window = runGame("--window-size 360x640 --screenshot '" + path("error.png") + "' --at 600 " + common,
+                                "xvfb-run -a -s '-screen 0 1280x1400x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(window.exitCode, 1) << window.output;
+    engine::RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(engine::readPng(path("error.png"), image, error)) << error;
+    const uint8_t* corner = &image.pixels[(static_cast<size_t>(image.width) * 20 + 20) * 4];
+    EXPECT_EQ((std::array<int, 3>{corner[0], corner[1], corner[2]}), (std::array<int, 3>{0x40, 0x10, 0x18})) << "the error screen's backdrop";
 }

@@ -86,6 +86,8 @@ TEST(RecordReplay, ABadRecordingNamesTheFileAndLine) {
         {"key without quotes", head + "int Money 5\n", "rec:4: expected a key in double quotes"},
         {"extra words", head + "frame 0x1p-6 7\n", "rec:4: unexpected '7'"},
         {"store keys after the frames", head + "frame 0x1p-6\nint \"Level\" 2\n", "rec:5: 'int' belongs before the first frame"},
+        {"cut short mid-line", head + "frame 0x1p-6\ndown 0 0x1p+1 0x1", "rec: the recording is cut short"},
+        {"a frame after the end", head + "frame 0x1p-6\nend\nframe 0x1p-6\n", "rec:6: nothing may follow the end line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,7 +98,7 @@ TEST(RecordReplay, ABadRecordingNamesTheFileAndLine) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
     }
-    const app::Recording r = app::Recording::parse(head + "int \"Store 1\" -3\nframe 0x1p-6\nscreen 360 640\npause\nup 2 0x1p+1 -4\n", "rec");
+    const app::Recording r = app::Recording::parse(head + "int \"Store 1\" -3\nframe 0x1p-6\nscreen 360 640\npause\nup 2 0x1p+1 -4\nend\n", "rec");
     EXPECT_EQ(r.ints.at(0), (std::pair<std::string, int>{"Store 1", -3}));
     ASSERT_EQ(r.frames.size(), 1u);
     EXPECT_EQ(r.frames[0].dt, 1.0f / 64);
@@ -120,7 +122,7 @@ TEST(RecordReplay, ABadFileGivesTheSameLineHeadlessAndInTheWindow) {
         {"a recording that cannot be written", "--scene 0 --record '" + dir + "/no/such/folder/s.rec'", "cannot write the recording to"},
         {"a bad touch script", "--scene 0 --input '" + dir + "/taps.txt'", "taps.txt:2: the time is not a number"},
         {"a scene the build lacks", "--scene 42", "no scene at index 42"},
-        {"a report that cannot be written", "--scene 0 --report '" + dir + "/no/such/folder/r.json'", "cannot write the report to"},
+        {"a report that cannot be written", "--scene 0 --report '" + dir + "/no/such/folder/r.json'", "the report was not written: cannot write"},
     };
     // The error is the line the game writes under its own name; the window's log may add others.
     const auto errorLine = [](const std::string& output) {

@@ -128,3 +128,46 @@ TEST_F(Session, TheHostsClockSetsTheStepUnlessThePlanFixesIt) {
         EXPECT_EQ(session.frames(), 30);
     }
 }
+
+// A session with button clicks, lifts of the driving finger and a trip to the
+// background replays to the report it gave live.
+TEST_F(Session, ASessionWithClicksLiftsAndABackgroundPauseReplaysToItsReport) {
+    // The gear, 30 fps and done of the settings panel; driving with lifts; after the
+    // background pause at 3 s the card's resume button; then driving again.
+    files.write("taps.txt",
+                "0.3 down 96 110\n0.35 up 96 110\n0.6 down 370 1070\n0.65 up 370 1070\n0.9 down 540 1395\n0.95 up 540 1395\n"
+                "1.2 down 540 1400\n2.4 up 540 1400\n2.6 down 540 1400\n3.4 up 540 1400\n3.6 down 540 745\n3.65 up 540 745\n"
+                "3.8 down 540 1400\n4.5 up 540 1400\n");
+    app::Options o = options();
+    o.headless = true;
+    o.scene = 1;
+    o.seconds = 5;
+    o.fps = 30;
+    o.input = files.root() / "taps.txt";
+    o.record = files.root() / "session.rec";
+    o.report = files.root() / "played.json";
+    {
+        auto game = app::makeGame(o);
+        app::RunSession session(*game, o, app::headlessPlan(*game, o));
+        ASSERT_TRUE(session.start()) << session.error();
+        do {
+            if (session.frames() == 90) {
+                game->runtime->setPaused(true);
+                game->runtime->setPaused(false);
+                session.resumedFromBackground();
+            }
+        } while (session.step());
+        ASSERT_TRUE(session.finish()) << session.error();
+        EXPECT_EQ(game->runtime->settings().framesPerSecond(), 30) << "the panel's buttons were clicked";
+        EXPECT_FALSE(game->runtime->gamePaused()) << "the card's resume button was clicked";
+    }
+    const auto played = gameFields("played.json");
+    EXPECT_EQ(played["state"], "Playing");
+
+    app::Options r = replayOptions();
+    r.headless = true;
+    r.report = files.root() / "replayed.json";
+    auto game = app::makeGame(r);
+    ASSERT_EQ(app::runHeadless(*game, r), 0);
+    EXPECT_EQ(gameFields("replayed.json"), played);
+}

@@ -59,6 +59,40 @@ TEST_F(Saving, AHeadlessRunWhoseProgressIsNotSavedSaysWhyOnceAndExitsWithOne) {
     EXPECT_EQ(fine.exitCode, 0) << fine.output;
 }
 
+// Every file a run writes is checked to its close: a full disk is the run's
+// error and its exit code, never a success.
+TEST_F(Saving, AHeadlessRunWhoseFilesCannotBeWrittenSaysWhichAndExitsWithOne) {
+    const std::string level = "--headless --scene 1 --seconds 2 --data-dir '" + data() + "' ";
+    // The gear, the 30 fps button and done on the level's screen: the panel saves when it closes.
+    files.write("settings-taps.txt", "0.5 down 96 110\n0.55 up 96 110\n0.7 down 370 1070\n0.75 up 370 1070\n0.9 down 540 1395\n0.95 up 540 1395\n");
+    const struct {
+        const char* what;
+        std::string args;
+        std::string said;
+    } cases[] = {
+        {"the report", "--report /dev/full", "truckgame: the report was not written: cannot write /dev/full: No space left on device"},
+        {"the trace", "--trace /dev/full", "truckgame: the trace was not written: cannot write /dev/full"},
+        {"the recording", "--record /dev/full", "truckgame: the recording was not written: cannot write /dev/full"},
+        {"the settings", "--input '" + (files.root() / "settings-taps.txt").string() + "'", "truckgame: the settings were not saved: cannot replace"},
+    };
+    ASSERT_TRUE(std::filesystem::is_character_file("/dev/full")) << "the machine's /dev/full is the full disk these runs write to";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(files.root() / "data");
+        // A folder where the settings file goes: the settings cannot be replaced.
+        std::filesystem::create_directories(files.root() / "data" / "settings.json");
+        const auto run = runGame(level + c.args);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    }
+    // The window's layout report, written with its screenshot.
+    const auto layout = runGame("--window-size 360x640 --scene 1 --layout /dev/full --screenshot '" + (files.root() / "shot.png").string() +
+                                    "' --at 0.1 --data-dir '" + data() + "'",
+                                "xvfb-run -a -s '-screen 0 1280x1400x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(layout.exitCode, 1) << layout.output;
+    EXPECT_NE(layout.output.find("truckgame: the layout report was not written: cannot write /dev/full"), std::string::npos) << layout.output;
+}
+
 TEST_F(Saving, TheStartScreenShowsTheNoticeWhileProgressIsNotSaved) {
     const std::string display = "xvfb-run -a -s '-screen 0 1280x1400x24' env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy";
     auto topOfStartScreen = [&](const std::string& name) {

@@ -82,6 +82,22 @@ TEST(Settings, WhatThePanelChangesIsSavedInItsOwnFileAndBackAfterARestart) {
     EXPECT_NEAR(again.scene().findByPath("/LevelUI/SettingsPanel/Panel/Card/Music")->getComponent<engine::Slider>()->value(), 0.25f, 0.02f);
 }
 
+TEST(Settings, AChangeWhoseSaveFailedIsSavedWhenThePanelClosesAgain) {
+    TempAssets data("SettingsRetried");
+    const auto file = data.root() / "settings.json";
+    GameUnderTest g(data.root());
+    std::filesystem::create_directories(file);  // nothing can replace a folder
+    g.tap(kGearX, kGearY);
+    g.tap(kFps30X, kFpsY);
+    g.tap(540, kDoneY);
+    EXPECT_TRUE(g.runtime().settings().saveFailed());
+    std::filesystem::remove(file);
+    g.tap(kGearX, kGearY);
+    g.tap(540, kDoneY);  // nothing changed in this opening
+    EXPECT_FALSE(g.runtime().settings().saveFailed());
+    EXPECT_EQ(nlohmann::json::parse(readFile(file))["framesPerSecond"], 30);
+}
+
 TEST(Settings, ADamagedFileGivesTheDefaultsAndLeavesTheProgressAlone) {
     struct Case {
         const char* name;

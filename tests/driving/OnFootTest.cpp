@@ -147,6 +147,22 @@ TEST_F(OnFoot, PushingSetsTheWalkOrCarryFlagsAndReleasingClearsThemInEveryState)
     }
 }
 
+TEST_F(OnFoot, AFingerLiftedWhereItRestsStopsTheWalk) {
+    for (const bool isHold : {false, true}) {
+        SCOPED_TRACE(isHold);
+        open(isHold);
+        push({30, 0});
+        p.up(kAt + glm::vec2(30, 0));  // no movement in the frame it lifts
+        p.rt().frames(1);
+        EXPECT_EQ(stick().move, glm::vec3(0));
+        EXPECT_FALSE(anim().getBool("isWalk"));
+        EXPECT_FALSE(anim().getBool("isTransport"));
+        const glm::vec3 at = walker().position();
+        p.rt().frames(10);
+        EXPECT_EQ(walker().position(), at) << "the character stands";
+    }
+}
+
 TEST_F(OnFoot, TheStickIsHiddenInPrepareShownInPlayingAndTheCharacterOnlyWalksInPlaying) {
     open(false, State::Prepare);
     p.rt().frames(1);

@@ -15,6 +15,7 @@
 #include "input/ScriptedInput.h"
 #include "log/Log.h"
 #include "path/PathComponents.h"
+#include "path/RoutePieces.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"
 #include "scene/SceneManager.h"
@@ -38,6 +39,7 @@ struct World {
     World() : runtime(registry, {assetDir, nullptr}) {
         engine::log::setQuiet(true);
         engine::addAlongKey(runtime.loader());
+        engine::addRouteKey(runtime.loader());
     }
     static engine::ComponentRegistry makeRegistry() {
         engine::ComponentRegistry r;
@@ -131,6 +133,7 @@ void prefabFile(const uint8_t* data, size_t size) {
     // A loader of its own each time: loaders keep the prefabs they have read.
     engine::SceneLoader loader(w.runtime, w.registry, scratch() / "prefabs");
     engine::addAlongKey(loader);
+    engine::addRouteKey(loader);
     try {
         loader.prefab("Fuzz");
     } catch (const engine::SceneLoadError&) {
@@ -165,14 +168,20 @@ void progressFile(const uint8_t* data, size_t size) {
         auto it = again.values.floats.find(k);
         if (it == again.values.floats.end() || !sameFloat(it->second, v)) fault("the float key '" + k + "' changes across a save");
     }
-    // And the store itself: a damaged file is kept aside once, the good keys load.
+    // And the store itself: a damaged file is kept aside once, the good keys
+    // load; a file of a newer version is read and never written.
+    const bool newer = first.version > engine::kStoreVersion;
     Record record;
     {
         engine::ProgressStore store(std::make_unique<MemoryFile>(text, record));
         if (store.ints() != first.values.ints) fault("the store loaded other int keys than the file holds");
-        if (record.copies != (first.problems.empty() ? 0 : 1)) fault("a damaged file must be kept aside exactly once");
+        if (record.copies != (first.problems.empty() || newer ? 0 : 1)) fault("a damaged file must be kept aside exactly once");
         store.setInt("Level", store.getInt("Level") == 7 ? 8 : 7);
-        if (!store.flush()) fault("a save to memory failed");
+        if (store.flush() == newer) fault(newer ? "a file of a newer version was written over" : "a save to memory failed");
+    }
+    if (newer) {
+        if (!record.written.empty()) fault("a file of a newer version was written over");
+        return;
     }
     const engine::StoreParse saved = engine::parseStoreText(record.written);
     if (!saved.problems.empty() || saved.values.ints.count("Level") == 0) fault("the saved file does not read back");

@@ -6,6 +6,7 @@
 #   cmake --preset fuzz && cmake --build build-fuzz --target fuzz_targets
 #   bash tests/fuzz/run.sh 600
 #   bash tests/fuzz/run.sh 10 build-sanitize    # what scripts/test.sh runs
+#   FUZZ_JOBS=1 bash tests/fuzz/run.sh 60      # one target at a time (a shared machine)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-10}
@@ -23,11 +24,20 @@ seeds_of() {
   esac
 }
 
+# Scene and prefab files may be as large as a real one can get (deep nesting
+# and long lists need room); the other files are small.
+max_len_of() {
+  case $1 in
+    scene|prefab) echo 1048576 ;;
+    *) echo 65536 ;;
+  esac
+}
+
 # One target's run; its verdict goes to its .result file, its log beside it.
 run_one() {
   local name=$1 log="$out/fuzz-$1.log"
   mkdir -p "$out/corpus/$name"
-  if "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  if "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len_of "$name")" \
        -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" "$out/corpus/$name" "$(seeds_of "$name")" >"$log" 2>&1; then
     echo "fuzz_$name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in $seconds s, no crash" >"$out/fuzz-$name.result"
   else
@@ -36,7 +46,7 @@ run_one() {
 }
 
 targets=(scene prefab buildlist store touch)
-parallel=$(nproc)
+parallel=${FUZZ_JOBS:-$(nproc)}
 for name in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do sleep 0.2; done
   run_one "$name" &

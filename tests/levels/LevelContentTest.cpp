@@ -284,6 +284,30 @@ TEST_F(Levels, TheCheckReportsAStockThatNeverLoadsOrLandsOffTheTruck) {
     EXPECT_TRUE(errors.empty()) << joined(errors);
 }
 
+TEST_F(Levels, TheCheckCountsTheTruckEmptyAgainPastAStoreExit) {
+    Scene& s = open(1);
+    auto* player = s.findObjectOfType<game::PlayerController>();
+    auto& route = *player->getComponent<game::PathFollower>()->pathSource;
+    const auto* loading = s.findObjectOfType<game::LoadingArea>();
+    ASSERT_TRUE(loading);
+    ASSERT_TRUE(game::cargoStockErrors(s).empty());
+    // Just past the first (full) stock a store exit, then a second full stock:
+    // it fits only because the exit emptied the counter.
+    const float at = route.closestDistance(loading->transform().position());
+    GameObject& gate = s.createObject("ExitAgain");
+    gate.transform().setPosition(route.pointAtDistance(at + 10));
+    gate.addComponent<game::StoreExit>().cargosPoint = engine::Ref<GameObject>(&*player->CargoPoint);
+    GameObject& again = s.createObject("LoadingAgain");
+    again.transform().setPosition(route.pointAtDistance(at + 20));
+    GameObject& stock = s.createObject("Stock");
+    for (int i = 0; i < 96; ++i) s.createObject("Piece", &stock.transform());
+    auto& area = again.addComponent<game::LoadingArea>();
+    area.Cargos = engine::Ref<Transform>(&stock.transform());
+    area.cargoPoint = engine::Ref<GameObject>(&*player->CargoPoint);
+    const auto errors = game::cargoStockErrors(s);
+    EXPECT_TRUE(errors.empty()) << joined(errors);
+}
+
 TEST(CargoLoop, EveryLevelOfACarefulRunEarnsAndTheTotalIsTheSumOfTheCountedEarnings) {
     const auto data = tempFolder("loop");
     const auto report = data / "report.json";

@@ -59,14 +59,15 @@ TEST_F(StartFlow, LoadNextSceneRaisesTheLevelAndActivatesInTheSameFrameWhenReady
     EXPECT_EQ(&game::LoadScene::intance->scene(), scenes().activeScene()) << "the new scene's loader took over";
 }
 
-TEST_F(StartFlow, LoadingABuildIndexTheBuildLacksKeepsTheLevelRunning) {
+TEST_F(StartFlow, ANextLevelTheBuildLacksLeavesTheLevelCounterAndSaysWhy) {
     ASSERT_TRUE(scenes().loadScene(7));
     scenes().activatePending();
     store().setInt("Level", 7);
     game::LoadScene::intance->LoadNextScene();
     rt.frames(5);
-    EXPECT_EQ(store().getInt("Level"), 8);
+    EXPECT_EQ(store().getInt("Level"), 7) << "a level that never loaded is not reached";
     EXPECT_EQ(scenes().activeSceneBuildIndex(), 7);
+    EXPECT_NE(scenes().failedLoad().find("no scene at index 8"), std::string::npos) << scenes().failedLoad();
 }
 
 TEST_F(StartFlow, SaveSceneStoresTheActiveBuildIndexAndLoadScnLoadsTheCurrentLevel) {

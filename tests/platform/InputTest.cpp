@@ -38,6 +38,26 @@ TEST(Touches, ATapWithinOneFrameIsSeenAsBeganThenEnded) {
     EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Ended);
 }
 
+TEST(Touches, FingersBeyondTheLimitAreIgnoredWithAllTheyDo) {
+    Input input;
+    for (int f = 0; f < 10000; ++f) {
+        input.queue({PointerEvent::Kind::Down, f, {float(f), 0}});
+        input.beginFrame();
+        ASSERT_LE(input.touchCount(), static_cast<int>(Input::kMaxTouches));
+    }
+    EXPECT_EQ(input.touchCount(), static_cast<int>(Input::kMaxTouches));
+    EXPECT_EQ(input.getTouch(9).fingerId, 9) << "the first fingers stay";
+    input.queue({PointerEvent::Kind::Up, 5000, {0, 0}});  // of an ignored finger
+    input.queue({PointerEvent::Kind::Up, 3, {0, 0}});
+    input.beginFrame();
+    EXPECT_EQ(input.touchCount(), static_cast<int>(Input::kMaxTouches));
+    EXPECT_EQ(input.getTouch(3).phase, TouchPhase::Ended);
+    input.queue({PointerEvent::Kind::Down, 20000, {0, 0}});
+    input.beginFrame();
+    EXPECT_EQ(input.touches().back().fingerId, 20000) << "a lifted finger makes room";
+    EXPECT_EQ(input.touches().back().phase, TouchPhase::Began);
+}
+
 TEST(Keys, AxesComeFromArrowsAndLetters) {
     Input in;
     in.setKey(Key::Right, true);

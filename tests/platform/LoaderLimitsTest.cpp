@@ -4,6 +4,8 @@
 // one clear message naming the file and what is wrong.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,7 @@
 #include "files/ReadFile.h"
 #include "input/ScriptedInput.h"
 #include "path/PathComponents.h"
+#include "path/RoutePieces.h"
 #include "path/Spline.h"
 #include "scene/Scene.h"
 #include "scene/SceneLoader.h"
@@ -45,7 +48,10 @@ struct Fault {
 
 class LoaderLimits : public ::testing::TestWithParam<Fault> {
 protected:
-    LoaderLimits() : assets("loader-limits"), rt(registerTypes, assets.root()) { addAlongKey(rt.runtime().loader()); }
+    LoaderLimits() : assets("loader-limits"), rt(registerTypes, assets.root()) {
+        addAlongKey(rt.runtime().loader());
+        addRouteKey(rt.runtime().loader());
+    }
     std::string build(const std::string& text) {
         const auto file = assets.write("scenes/Test.json", text);
         Scene scene(rt.runtime(), "Test", 0);
@@ -59,6 +65,20 @@ protected:
     TempAssets assets;
     TestRuntime rt;
 };
+
+// Objects each the only child of the one before, `levels` deep.
+std::string nested(size_t levels) {
+    std::string open, close;
+    for (size_t i = 0; i < levels; ++i) {
+        open += R"({"name": "N", "children": [)";
+        close += "]}";
+    }
+    return open + R"({"name": "Leaf"})" + close;
+}
+
+std::string pieces(const std::string& list, const std::string& extra = "") {
+    return R"({"objects": [{"name": "Road", "components": [{"type": "SplinePath"}], "route": {"pieces": )" + list + extra + "}}]}";
+}
 
 std::string route(const std::string& points, const std::string& extra = "") {
     return R"({"objects": [{"name": "Road", "components": [{"type": "SplinePath", "points": )" + points + extra +
@@ -98,6 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"along distance beyond a float", R"({"objects": [{"name": "Road", "components": [{"type": "SplinePath", "points": [[0,0,0],[0,0,10]]}]},
                 {"name": "Truck", "along": {"route": "/Road", "distance": 1e39}}]})",
               {"object 'Truck'", "\"distance\"", "32-bit float"}},
+        Fault{"nesting past the parser's depth", "{\"objects\": [\n" + nested(20000) + "]}", {"line 2, column", "nested more than 100 deep"}},
+        Fault{"objects nested past their depth", R"({"objects": [)" + nested(40) + "]}", {"object 'N/N/N", "nested more than 32 deep"}},
+        Fault{"a straight longer than a float's whole numbers", pieces(R"([{"straight": 3e9}])"),
+              {"object 'Road'", "key 'route'", "3000000000 long, more than the 1000000"}},
+        Fault{"a route of a billion units", pieces(R"([{"straight": 1e9}, {"arc": 90, "radius": 3e38}])"), {"key 'route'", "more than the 1000000"}},
+        Fault{"a route with more anchors than a route may have",
+              R"({"objects": [{"name": "Road", "components": [{"type": "SplinePath", "spacing": 10}], "route": {"pieces": [{"straight": 999999}]}}]})",
+              {"key 'route'", "would have 100001 anchors (at most 10000)"}},
+        Fault{"a route too long for its spacing",
+              R"({"objects": [{"name": "Road", "components": [{"type": "SplinePath", "spacing": 0.01}], "route": {"pieces": [{"straight": 5000}]}}]})",
+              {"key 'route'", "sampled into 500000 points (at most 200000)"}},
+        Fault{"a whole number beyond 64 bits", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "count": 1e39}]}]})",
+              {"field 'count'", "a whole number too large for 64 bits (1e+39)"}},
         Fault{"long prefab name", R"({"objects": [{"prefab": ")" + std::string(300, 'a') + R"("}]})", {"not a prefab name", "300 characters"}},
         Fault{"long prefab name in a field",
               R"({"objects": [{"name": "T", "components": [{"type": "Probe", "spawn": ")" + std::string(5000, 'b') + R"("}]}]})",
@@ -115,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RouteSampling, ARouteThatCannotBeSampledGivesAnEmptyRouteInsteadOfAllTheMemory) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // A point far out along any axis is refused for itself, at a spacing that would sample it in a few points.
+    for (const glm::vec3 far : {glm::vec3(2e6f, 0, 0), glm::vec3(0, 2e6f, 0), glm::vec3(0, 0, -2e6f)}) {
+        const std::string problem = routeProblem({{0, 0, 0}, far}, false, 1000);
+        EXPECT_NE(problem.find("beyond 1000000 from the origin"), std::string::npos) << far.x << " " << far.y << " " << far.z << ": " << problem;
+    }
     for (const auto& anchors : {std::vector<glm::vec3>{{0, 0, 0}, {nan, 0, 0}}, std::vector<glm::vec3>{{0, 0, 0}, {3e38f, 0, 0}},
                                 std::vector<glm::vec3>{{1, 2, 3}, {900000, 0, 0}, {-900000, 0, 0}}}) {
         EXPECT_FALSE(routeProblem(anchors, false, 0.01f).empty());
@@ -146,6 +184,72 @@ TEST(BuildLists, EntriesOutsideTheScenesFolderAreRefused) {
     EXPECT_EQ(list.names[1], "One");
 }
 
+TEST(BuildLists, AnEntryThatLinksOutOfTheScenesFolderIsRefused) {
+    TempAssets assets("build-list-links");
+    const auto outside = assets.write("Outside.json", R"({"objects": []})");
+    std::filesystem::create_symlink(outside, assets.root() / "scenes" / "Linked.json");
+    assets.write("scenes/Start.json", R"({"objects": []})");
+    std::filesystem::create_symlink("Start.json", assets.root() / "scenes" / "Again.json");
+    const auto file = assets.write("scenes/build.json", R"({"scenes": ["Again.json", "Linked.json"]})");
+    try {
+        BuildList::load(file);
+        ADD_FAILURE() << "the list loaded";
+    } catch (const SceneLoadError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("build.json: scene 1 must be a file inside the scenes folder"), std::string::npos) << m;
+        EXPECT_NE(m.find("Linked.json: leads outside its folder"), std::string::npos) << m;
+    }
+    assets.write("scenes/build.json", R"({"scenes": ["Again.json"]})");
+    EXPECT_EQ(BuildList::load(file).files.size(), 1u) << "a link that stays inside is fine";
+}
+
+// A FIFO or a device in place of a file would block the open for good.
+TEST(FileKinds, EveryLoaderRefusesAFifoAtOnceNamingIt) {
+    TempAssets assets("file-kinds");
+    TestRuntime rt(registerTypes, assets.root());
+    auto fifo = [&](const std::string& relative) {
+        const auto path = assets.root() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        return path;
+    };
+    auto refused = [](const std::string& error, const std::string& name) {
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    };
+    try {
+        parseJsonFile(fifo("scenes/Fifo.json"));
+        ADD_FAILURE() << "a FIFO loaded as a scene";
+    } catch (const SceneLoadError& e) {
+        refused(e.what(), "Fifo.json");
+    }
+    fifo("prefabs/Pipe.json");
+    try {
+        rt.runtime().loader().prefab("Pipe");
+        ADD_FAILURE() << "a FIFO loaded as a prefab";
+    } catch (const SceneLoadError& e) {
+        refused(e.what(), "Pipe.json");
+    }
+    try {
+        ScriptedInput::load(fifo("touches.txt"));
+        ADD_FAILURE() << "a FIFO loaded as a touch script";
+    } catch (const InputScriptError& e) {
+        refused(e.what(), "touches.txt");
+    }
+    fifo("audio/horn.wav");
+    const auto folder = audioClipFolder();
+    setAudioClipFolder(assets.root() / "audio");
+    const auto scene = assets.write("scenes/Clip.json", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "clip": "horn"}]}]})");
+    Scene built(rt.runtime(), "Clip", 0);
+    try {
+        rt.runtime().loader().buildSceneFile(built, scene);
+        ADD_FAILURE() << "a FIFO loaded as a clip";
+    } catch (const SceneLoadError& e) {
+        refused(e.what(), "horn.wav");
+    }
+    setAudioClipFolder(folder);
+}
+
 TEST(FileSizes, EveryLoaderRefusesAFileLargerThanItsLimit) {
     TempAssets assets("file-sizes");
     const auto big = assets.root() / "scenes" / "Big.json";
@@ -175,6 +279,60 @@ TEST(FileSizes, EveryLoaderRefusesAFileLargerThanItsLimit) {
         parseJsonFile(assets.root() / "scenes");
         ADD_FAILURE() << "a folder loaded as a scene";
     } catch (const SceneLoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("is a folder, not a file"), std::string::npos) << e.what();
+    }
+}
+
+// Templates are checked where they are read: how deep they nest and how many
+// objects their copies make, before a single copy is built.
+class PrefabLimits : public ::testing::Test {
+protected:
+    PrefabLimits() : assets("prefab-limits"), rt(registerTypes, assets.root()) {}
+    std::string load(const std::string& prefab) {
+        try {
+            rt.runtime().loader().prefab(prefab);
+        } catch (const SceneLoadError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    TempAssets assets;
+    TestRuntime rt;
+};
+
+TEST_F(PrefabLimits, NestingPastTheDepthInAPrefabOrThroughItsCopiesIsRefused) {
+    assets.write("prefabs/Deep.json", nested(20000));
+    EXPECT_NE(load("Deep").find("Deep.json: invalid JSON at line 1"), std::string::npos) << load("Deep");
+    // Twenty levels are fine alone; a copy of them twenty levels down is not.
+    assets.write("prefabs/Twenty.json", nested(20));
+    EXPECT_EQ(load("Twenty"), "");
+    std::string outer = R"({"prefab": "Twenty"})";
+    for (int i = 0; i < 20; ++i) outer = R"({"name": "O", "children": [)" + outer + "]}";
+    assets.write("prefabs/Outer.json", outer);
+    const std::string error = load("Outer");
+    EXPECT_NE(error.find("nested more than 32 deep (children and prefab copies, in Outer -> Twenty)"), std::string::npos) << error;
+}
+
+TEST_F(PrefabLimits, TemplatesThatExpandPastTheObjectBudgetAreRefusedBeforeTheyAreBuilt) {
+    // Nine small files, each ten copies of the next: 10^8 objects if built.
+    for (int level = 1; level <= 9; ++level) {
+        std::string kids;
+        for (int i = 0; i < 10 && level < 9; ++i) kids += std::string(i ? ", " : "") + R"({"prefab": "P)" + std::to_string(level + 1) + R"("})";
+        assets.write("prefabs/P" + std::to_string(level) + ".json", R"({"name": "P", "children": [)" + kids + "]}");
+    }
+    const std::string error = load("P1");
+    EXPECT_NE(error.find("P1.json: object"), std::string::npos) << error;
+    EXPECT_NE(error.find("more than the 50000 objects a scene may hold (P1 -> P2 -> P3 -> P4)"), std::string::npos) << error;
+    // One level less is within the budget, and a scene of a few copies of it is not.
+    EXPECT_EQ(load("P5"), "");
+    const auto scene = assets.write("scenes/Many.json", R"({"objects": [{"prefab": "P5"}, {"prefab": "P5"}, {"prefab": "P5"}, {"prefab": "P5"}, {"prefab": "P5"}]})");
+    Scene built(rt.runtime(), "Many", 0);
+    try {
+        rt.runtime().loader().buildSceneFile(built, scene);
+        ADD_FAILURE() << "the scene loaded";
+    } catch (const SceneLoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("Many.json: object 'P5': this copy of the prefab 'P5' (11111 objects) makes more than"),
+                  std::string::npos)
+            << e.what();
     }
 }

@@ -1,6 +1,6 @@
 // The progress store: defaults, persistence across restarts, damaged files,
 // faults of the disk and the folder, two copies of the game on one folder,
-// and a process killed in the middle of writing.
+// a process killed in the middle of writing, and the settings file beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,8 +14,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "settings/Settings.h"
 #include "store/ProgressStore.h"
 #include "support/LogCapture.h"
+#include "files/WriteFile.h"
 #include "system/ProgressFile.h"
 
 using engine::ProgressStore;
@@ -277,6 +279,7 @@ TEST_F(StoreFolder, FaultsOfTheFileAndTheFolderKeepTheProgressOnDiskAndSaySo) {
         {"full disk", [&] { writeFile(saved); }, [] { limitFileSize(16); }, false, dir, 3, true, "File too large"},
         {"folder cannot be made", [&] { writeFile(saved); }, {}, false, file() / "data", 0, false, "cannot create the data folder"},
         {"file is a folder", [&] { fs::create_directories(file() / "inside"); }, {}, false, dir, 0, false, "is a folder, not a file"},
+        {"file is a FIFO", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }, {}, false, dir, 0, false, "is not a regular file"},
         {"oversized file", [&] { writeFile(saved + std::string(ProgressStore::kMaxFileBytes, ' ')); }, {}, false, dir, 0, false,
          "a progress file can be"},
         {"second copy of the game", [&] { writeFile(saved); holder = std::make_unique<ProgressStore>(progressFileIn(dir)); },
@@ -317,7 +320,7 @@ TEST_F(StoreFolder, FaultsOfTheFileAndTheFolderKeepTheProgressOnDiskAndSaySo) {
             fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
             EXPECT_EQ(readText(file()), before) << "what was on the disk is untouched";
         } else {
-            EXPECT_TRUE(fs::is_directory(file() / "inside") || c.folder != dir);
+            EXPECT_TRUE(fs::is_directory(file() / "inside") || fs::is_fifo(file()) || c.folder != dir) << "the file is left as it was";
         }
         EXPECT_TRUE(filesNamed(".tmp-").empty()) << "no temporary file is left behind";
     }
@@ -427,4 +430,187 @@ TEST_F(StoreFolder, ASceneLoadSavesOnTheWriterThreadWhateverTheLastWrite) {
     store.saveInBackground();
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(open().getInt("a"), 3) << "quitting right after a load waits for that write";
+}
+
+// What the store could not read back, or what a later version keeps in the
+// file, is never written over the file on the disk.
+TEST_F(StoreFolder, AFileTheStoreWouldRefuseOrLoseDataOfIsNeverWritten) {
+    std::string many = R"({"version": 1, "ints": {)";
+    for (int i = 0; i < 60000; ++i) {
+        if (i > 0) many += ',';
+        many += "\"level" + std::to_string(100000 + i) + "\":1";
+    }
+    many += "}}";
+    ASSERT_LT(many.size(), ProgressStore::kMaxFileBytes) << "the file itself may be read";
+    const struct {
+        const char* what;
+        std::string file;
+        bool savingEnabled;
+        std::string said;
+    } cases[] = {
+        {"written larger than it may be read", many, true, "more than the 1048576 a progress file can be"},
+        {"from a newer version", R"({"version": 2, "ints": {"level100000": 1}, "strings": {"Name": "Ada"}})", false,
+         "written by a newer version of the game (version 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.file);
+        {
+            ProgressStore store = open();
+            EXPECT_EQ(store.getInt("level100000"), 1) << "its keys are read";
+            EXPECT_EQ(store.savingEnabled(), c.savingEnabled);
+            store.setInt("Level", 5);
+            EXPECT_FALSE(store.flush()) << "the caller hears that it was not saved";
+            EXPECT_TRUE(store.progressLost());
+            EXPECT_NE(store.notice().find(c.said), std::string::npos) << store.notice();
+        }
+        EXPECT_TRUE(readText(file()) == c.file) << "the file on the disk is untouched";
+        EXPECT_TRUE(filesNamed(".tmp-").empty());
+    }
+}
+
+namespace {
+
+// A settings file held in memory, whose writes can be made to fail.
+class SettingsText final : public engine::StoreFile {
+public:
+    explicit SettingsText(std::string text, bool* failWrites = nullptr, std::string* written = nullptr)
+        : text_(std::move(text)), failWrites_(failWrites), written_(written) {}
+    std::string name() const override { return "settings.json"; }
+    std::string cannotWrite() const override { return {}; }
+    engine::StoreFileRead read(size_t) override {
+        engine::StoreFileRead r;
+        r.status = engine::StoreFileRead::Status::Read;
+        r.text = text_;
+        return r;
+    }
+    bool replace(const std::string& data, std::string& error) override {
+        if (failWrites_ && *failWrites_) {
+            error = "No space left on device";
+            return false;
+        }
+        if (written_) *written_ = data;
+        return true;
+    }
+    bool keepAside(const std::string&, std::string&, std::string&) override { return false; }
+
+private:
+    std::string text_;
+    bool* failWrites_;
+    std::string* written_;
+};
+
+}  // namespace
+
+// Each key of the settings file stands alone: a missing one, one of the wrong
+// type or one out of its range takes its own default, and the log names it.
+TEST(SettingsFile, EachKeyOutOfItsRangeOrMissingTakesItsOwnDefaultAndIsNamed) {
+    const struct {
+        const char* text;
+        float music, effects;
+        int fps;
+        bool tapToHold;
+        const char* warnedKey;  // null: no warning
+    } cases[] = {
+        {R"({"musicVolume": 0.25, "effectsVolume": 0.5, "tapToHold": true})", 0.25f, 0.5f, 60, true, nullptr},
+        {R"({"musicVolume": 1e308, "effectsVolume": 0.5, "framesPerSecond": 30})", 1, 0.5f, 30, false, "musicVolume"},
+        {R"({"musicVolume": 0.5, "effectsVolume": -0.1, "framesPerSecond": 30})", 0.5f, 1, 30, false, "effectsVolume"},
+        {R"({"musicVolume": 0.5, "framesPerSecond": 45})", 0.5f, 1, 60, false, "framesPerSecond"},
+        {R"({"framesPerSecond": 1e39, "tapToHold": true})", 1, 1, 60, true, "framesPerSecond"},
+        {R"({"framesPerSecond": 30, "tapToHold": "yes"})", 1, 1, 30, false, "tapToHold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing_support::LogCapture log;
+        engine::Settings s(std::make_unique<SettingsText>(c.text));
+        EXPECT_EQ(s.musicVolume(), c.music);
+        EXPECT_EQ(s.effectsVolume(), c.effects);
+        EXPECT_EQ(s.framesPerSecond(), c.fps);
+        EXPECT_EQ(s.tapToHold(), c.tapToHold);
+        long warned = 0;
+        for (const auto& line : log.lines())
+            if (line.level == spdlog::level::warn) {
+                ++warned;
+                if (c.warnedKey) {
+                    EXPECT_NE(line.text.find(std::string("\"") + c.warnedKey + "\""), std::string::npos) << line.text;
+                }
+            }
+        EXPECT_EQ(warned, c.warnedKey ? 1 : 0);
+    }
+}
+
+TEST(SettingsFile, AFailedSaveIsToldAndItsChangesAreWrittenByTheNextSave) {
+    bool failing = true;
+    std::string written;
+    engine::Settings s(std::make_unique<SettingsText>("{}", &failing, &written));
+    s.setFramesPerSecond(30);
+    EXPECT_FALSE(s.save());
+    EXPECT_TRUE(s.saveFailed());
+    EXPECT_TRUE(s.save() == false && s.dirty()) << "the change waits for a save that works";
+    failing = false;
+    s.setMusicVolume(0.5f);
+    EXPECT_TRUE(s.save());
+    EXPECT_FALSE(s.saveFailed());
+    const auto j = nlohmann::json::parse(written);
+    EXPECT_EQ(j["framesPerSecond"], 30);
+    EXPECT_EQ(j["musicVolume"], 0.5);
+}
+
+namespace {
+
+// What the file layer did, call by call, through its seam.
+std::vector<std::string> gSteps;
+std::string fdPath(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::error_code ec;
+    return fs::read_symlink(link, ec).filename().string();
+}
+int loggedFsync(int fd) {
+    gSteps.push_back("fsync " + fdPath(fd));
+    return ::fsync(fd);
+}
+int loggedRename(const char* from, const char* to) {
+    gSteps.push_back("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string());
+    return ::rename(from, to);
+}
+// A writer that dies once its temporary file is written, before anything else.
+int dieInFsync(int) { ::_exit(0); }
+
+}  // namespace
+
+// A save is on the disk before it counts: the temporary file is flushed
+// before it replaces the old one, and the folder after the rename.
+TEST_F(StoreFolder, ASaveFlushesTheTemporaryFileBeforeTheRenameAndTheFolderAfter) {
+    const engine::FileCalls system = engine::fileCalls();
+    gSteps.clear();
+    {
+        ProgressStore store = open();
+        store.setInt("Level", 2);
+        engine::fileCalls().fsync = loggedFsync;
+        engine::fileCalls().rename = loggedRename;
+        EXPECT_TRUE(store.flush());
+        engine::fileCalls() = system;
+    }
+    const std::string temp = std::string(ProgressStore::kFileName) + ".tmp-" + std::to_string(::getpid());
+    EXPECT_EQ(gSteps, (std::vector<std::string>{"fsync " + temp, "rename " + temp + " " + ProgressStore::kFileName, "fsync " + dir.filename().string()}));
+}
+
+// A writer that died half-way leaves its temporary file; the next copy of the
+// game that takes the folder finds it by its name and removes it.
+TEST_F(StoreFolder, TheTemporaryFileOfAWriterThatDiedIsSweptAway) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ProgressStore store = open();
+        store.setInt("Level", 2);
+        engine::fileCalls().fsync = dieInFsync;
+        store.flush();
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(filesNamed(".tmp").size(), 1u) << "the writer died with its temporary file written";
+    ProgressStore store = open();
+    EXPECT_TRUE(filesNamed(".tmp").empty());
 }

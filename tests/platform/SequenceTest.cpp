@@ -215,7 +215,7 @@ namespace {
 struct StartsFromAHook : Component {
     enum class From { Update, FixedUpdate, LateUpdate } from = From::Update;
     uint64_t onFrame = 0, startedOn = 0, endedOn = 0;
-    float wait = 0;  // 0: one frame
+    float wait = -1;  // seconds; below 0: nextFrame()
     void update() override { maybeStart(From::Update); }
     void fixedUpdate() override { maybeStart(From::FixedUpdate); }
     void lateUpdate() override { maybeStart(From::LateUpdate); }
@@ -225,7 +225,7 @@ struct StartsFromAHook : Component {
         startSequence(run());
     }
     Sequence run() {
-        if (wait > 0) co_await seconds(wait);
+        if (wait >= 0) co_await seconds(wait);
         else co_await nextFrame();
         endedOn = time().frameCount();
     }
@@ -241,9 +241,14 @@ TEST(SequenceClock, AWaitCountsFromTheFrameItStartsInWhateverHookStartsIt) {
         int fps;
         uint64_t frames;
     } cases[] = {
-        {From::Update, 0.0f, 60, 1},    {From::FixedUpdate, 0.0f, 60, 1}, {From::LateUpdate, 0.0f, 60, 1},
-        {From::Update, 0.5f, 60, 30},   {From::FixedUpdate, 0.5f, 60, 30}, {From::LateUpdate, 0.5f, 60, 30},
-        {From::Update, 0.5f, 30, 15},   {From::FixedUpdate, 0.2f, 30, 6},  {From::Update, 0.25f, 50, 13},
+        // nextFrame() and a wait of zero seconds both end on the next frame, whatever hook starts them.
+        {From::Update, -1, 60, 1},      {From::FixedUpdate, -1, 60, 1},     {From::LateUpdate, -1, 60, 1},
+        {From::Update, 0.0f, 60, 1},    {From::FixedUpdate, 0.0f, 60, 1},   {From::LateUpdate, 0.0f, 60, 1},
+        {From::LateUpdate, 0.0f, 30, 1},
+        {From::Update, 0.5f, 60, 30},   {From::FixedUpdate, 0.5f, 60, 30},  {From::LateUpdate, 0.5f, 60, 30},
+        {From::Update, 0.5f, 30, 15},   {From::FixedUpdate, 0.2f, 30, 6},   {From::Update, 0.25f, 50, 13},
+        // At 50 fps a frame's time is not exact in binary: 0.8 s is still 40 frames.
+        {From::Update, 0.8f, 50, 40},   {From::FixedUpdate, 0.8f, 50, 40},  {From::LateUpdate, 0.8f, 50, 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "hook " << static_cast<int>(c.from) << ", " << c.wait << " s at " << c.fps << " fps");
