@@ -23,12 +23,6 @@ void worldBox(const glm::mat4& model, glm::vec3& center, glm::vec3& half) {
     half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) + glm::abs(glm::vec3(model[2])));
 }
 
-bool inView(const Frustum& view, const glm::mat4& model) {
-    glm::vec3 c, h;
-    worldBox(model, c, h);
-    return view.overlaps(c, h);
-}
-
 // The shadow map's square around the view, turned to the light. It moves in
 // whole texels so shadow edges do not crawl as the camera moves.
 glm::mat4 lightViewProjection(const DrawList& f) {
@@ -100,8 +94,8 @@ void cullCells(const std::vector<StillInstances::Cell>& cells, const Frustum& vi
     }
 }
 
-// Meshes: those that moved lately one by one, each culled; the still ones by
-// cells of the kept set, which is built again when it no longer holds.
+// Meshes: those that moved lately one by one, each culled; the still ones and
+// the roads by cells of the kept set, which is built again when it no longer holds.
 void gatherMeshes(Scene& scene, const Views& v, DrawList& f) {
     StillInstances& st = f.still;
     const size_t slot = st.gathers % st.newestAt.size();
@@ -133,6 +127,19 @@ void gatherMeshes(Scene& scene, const Views& v, DrawList& f) {
         addMoving(*r, instanceOf(*r), v, f);
     }
     holds = holds && next == st.members.size();
+    // Roads receive shadows but cast none: they lie on the ground.
+    size_t nextRoad = 0;
+    for (RoadStrip* road : scene.objectsOfType<RoadStrip>()) {
+        if (!road->enabled()) continue;
+        const auto& pieces = road->pieces();
+        if (holds && nextRoad < st.roads.size() && st.roads[nextRoad] == StillInstances::Road{road, road->piecesKey(), pieces.size()}) {
+            ++nextRoad;
+            continue;
+        }
+        holds = false;
+        break;  // built again below
+    }
+    holds = holds && nextRoad == st.roads.size();
 
     if (!holds || (newlyResting > 0 && (newlyResting >= kRestingToRebuild || newlyResting * 4 >= st.members.size()))) {
         // Built again: the renderers at rest join the set, the others are drawn one by one.
@@ -154,6 +161,13 @@ void gatherMeshes(Scene& scene, const Views& v, DrawList& f) {
             st.members.push_back({r, key});
             st.meshes[static_cast<size_t>(r->shape)].push_back(inst);
             if (r->castShadows) st.casters[static_cast<size_t>(r->shape)].push_back(inst);
+        }
+        st.roads.clear();
+        for (RoadStrip* road : scene.objectsOfType<RoadStrip>()) {
+            if (!road->enabled()) continue;
+            const auto& pieces = road->pieces();
+            st.roads.push_back({road, road->piecesKey(), pieces.size()});
+            for (const RoadStrip::Piece& p : pieces) st.meshes[static_cast<size_t>(PrimitiveShape::Box)].push_back({p.model, p.color, {0, 0, 0, 0}});
         }
         for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
             fillCells(st.meshes[s], st.meshCells[s]);
@@ -203,12 +217,6 @@ void gatherWorld(Scene& scene, const Camera& camera, DrawList& f) {
         planes.push_back({m, f.env.groundColor, {0, 0, 0, 0}});
     }
     gatherMeshes(scene, views, f);
-    // Roads receive shadows but cast none: they lie on the ground.
-    for (RoadStrip* road : scene.objectsOfType<RoadStrip>()) {
-        if (!road->enabled()) continue;
-        for (const RoadStrip::Piece& p : road->pieces())
-            if (inView(views.camera, p.model)) f.meshes[static_cast<size_t>(PrimitiveShape::Box)].push_back({p.model, p.color, {0, 0, 0, 0}});
-    }
     for (const Decal* d : scene.objectsOfType<Decal>())
         if (d->enabled()) f.decals.push_back({d->transform().localToWorld(), d->color(), {0, d->round ? 2.0f : 1.0f, 0, 0}});
     for (const ParticleSystem* ps : scene.objectsOfType<ParticleSystem>()) {

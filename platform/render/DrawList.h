@@ -20,6 +20,7 @@
 
 namespace engine {
 
+class RoadStrip;
 class Scene;
 
 inline constexpr size_t kPrimitiveShapeCount = 5;
@@ -111,6 +112,12 @@ struct StillInstances {
         const MeshRenderer* renderer;  // compared only, never followed
         Key key;
     };
+    struct Road {
+        const RoadStrip* road;  // compared only, never followed
+        uint64_t piecesKey;
+        size_t pieces;
+        bool operator==(const Road&) const = default;
+    };
     struct Cell {
         glm::vec3 center, half;
         InstanceRange range;
@@ -119,6 +126,7 @@ struct StillInstances {
     std::array<std::vector<DrawInstance>, kPrimitiveShapeCount> meshes, casters;
     std::array<std::vector<Cell>, kPrimitiveShapeCount> meshCells, casterCells;
     std::vector<Member> members;  // in the scene's order
+    std::vector<Road> roads;      // roads never move: all of them are kept
     // The newest change stamp seen at each of the last gathers: a renderer
     // whose stamp is no newer than one of some gathers ago has not moved since.
     std::array<uint64_t, 30> newestAt{};
