@@ -1,7 +1,8 @@
 #include "Options.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "compat/Charconv.h"
 
 namespace app {
 namespace {
@@ -9,9 +10,7 @@ namespace {
 template <class T>
 T number(const std::string& flag, const std::string& text) {
     T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) throw UsageError(flag + " expects a number, got '" + text + "'");
+    if (!engine::parseNumber(text, value)) throw UsageError(flag + " expects a number, got '" + text + "'");
     return value;
 }
 

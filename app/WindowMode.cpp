@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "DebugOverlay.h"
@@ -15,9 +18,14 @@
 #include "render/Png.h"
 #include "render/gl/GlRenderer.h"
 #include "time/FrameClock.h"
+#include "window/FrameLoop.h"
 #include "window/LifecycleWatch.h"
 #include "window/Screenshot.h"
 #include "window/Window.h"
+#ifdef __EMSCRIPTEN__
+#include "RunReport.h"
+#include "web/WebPage.h"
+#endif
 
 
 namespace app {
@@ -72,111 +80,192 @@ int saveScreenshotAndFinish(engine::Runtime& runtime, const engine::GlRenderer& 
     return saved ? code : 1;
 }
 
-}  // namespace
+// Everything a window run uses, in one place that outlives the call that
+// started it: in a browser the frames go on after runWindow (and main) returned.
+class WindowRun {
+public:
+    WindowRun(std::unique_ptr<Game> game, Options options)
+        : game_(std::move(game)),
+          options_(std::move(options)),
+          runtime_(*game_->runtime),
+          window_(windowConfig(options_)),
+          lifecycle_(runtime_),
+          runtimeLock_(lifecycle_.runtimeLock()),
+          renderer_(runtime_.assetDir() / "fonts" / "DejaVuSans-Bold.ttf"),
+          session_(*game_, options_, windowPlan(*game_, options_)),
+          screenshot_(options_.screenshot.has_value()),
+          dataFolder_(std::filesystem::path(game_->settings->fileName()).parent_path()) {
+        engine::setAudioOutput(&audio_);
+        runtime_.addStage(renderer_);
+        overlay_.shown = options_.debugOverlay;
+        renderer_.addGatherer([this](engine::Scene& scene, engine::DrawList& list) { overlay_.gather(scene, list); });
+    }
+    ~WindowRun() {
+        runtime_.shutdown();  // the scene goes while the mixer and the renderer still exist
+        runtime_.removeStage(renderer_);
+        engine::setAudioOutput(nullptr);
+    }
+    WindowRun(const WindowRun&) = delete;
+    WindowRun& operator=(const WindowRun&) = delete;
 
-int runWindow(Game& game, const Options& options) {
-    engine::Runtime& runtime = *game.runtime;
-    try {
+    // False, with the exit code, when the run cannot start.
+    bool start() {
+        runtime_.input().setScreenSize(glm::vec2(window_.drawableSize()));
+        if (!session_.start()) {
+            exitCode_ = failedRun(session_.error());
+            return false;
+        }
+#ifdef __EMSCRIPTEN__
+        // The page (and its tests) read the run's live fields and the progress.
+        pageStatus_.emplace(runtime_, nullptr);
+        engine::web::setStatusSource([this] { return runReport(runtime_, *pageStatus_, session_.frames(), {}, 0).dump(); });
+#endif
+        clock_.tick();
+        return true;
+    }
+
+    // One pass of the loop; false once the run is over (then exitCode() tells how it ended).
+    bool frame() {
+        try {
+            return frameOrEnd();
+        } catch (const std::exception& e) {
+            exitCode_ = failedRun(e.what());
+            return false;
+        }
+    }
+
+    int exitCode() const { return exitCode_; }
+
+private:
+    static engine::WindowConfig windowConfig(const Options& options) {
         engine::WindowConfig config;
         config.width = options.windowWidth;
         config.height = options.windowHeight;
-        engine::Window window(config);
-        engine::LifecycleWatch lifecycle(runtime);
-        // Held while this loop touches the runtime; let go while the frame is shown.
-        std::unique_lock runtimeLock(lifecycle.runtimeLock());
-        engine::MixerOutput audio;
-        engine::setAudioOutput(&audio);
-        engine::GlRenderer renderer(runtime.assetDir() / "fonts" / "DejaVuSans-Bold.ttf");
-        runtime.addStage(renderer);
-        DebugOverlay overlay;
-        overlay.shown = options.debugOverlay;
-        renderer.addGatherer([&overlay](engine::Scene& scene, engine::DrawList& list) { overlay.gather(scene, list); });
-        struct Detach {
-            engine::Runtime& runtime;
-            engine::GlRenderer& renderer;
-            ~Detach() {
-                runtime.shutdown();  // the scene goes while the mixer and the renderer still exist
-                runtime.removeStage(renderer);
-                engine::setAudioOutput(nullptr);
-            }
-        } detach{runtime, renderer};
+        return config;
+    }
 
-        runtime.input().setScreenSize(glm::vec2(window.drawableSize()));
-        RunSession session(game, options, windowPlan(game, options));
-        if (!session.start()) return failedRun(session.error());
+    bool frameOrEnd() {
+        if (!errorShown_.empty()) return errorScreenFrame();
+        if (!session_.running() || !window_.pumpEvents(runtime_)) {
+            if (const std::string failed = runtime_.scenes().failedLoad(); !failed.empty()) return showErrorScreen(failed);
+            exitCode_ = finishRun(session_);
+            return false;
+        }
+        soundFollowsPause(runtime_, audio_, wasPaused_);
+        if (runtime_.paused()) {
+            window_.waitWhilePaused(runtime_);
+            clock_.restart();
+            if (!runtime_.paused()) session_.resumedFromBackground();
+            return true;
+        }
+        const auto frameStart = Clock::now();
+        const float interval = clock_.tick(frameStart);
+        const float dt = session_.nextStep(interval);
+        if (options_.recreateContextAt && !contextRecreated_ && runtime_.frameClock() + dt >= *options_.recreateContextAt - 1e-6) {
+            contextRecreated_ = true;
+            renderer_.dropGlObjects();
+            window_.recreateContext();
+            renderer_.rebuildGlObjects();
+        }
+        // A screenshot run draws only the frame it saves: the game does not
+        // read what was drawn, so the frames before it come out the same.
+        // With a context to recreate every frame draws, so there are objects to lose.
+        const bool draw = !screenshot_ || options_.recreateContextAt || runtime_.frameClock() + dt >= options_.at - 1e-6;
+        if (!draw) runtime_.removeStage(renderer_);
+        session_.step(interval);
+        if (!draw) runtime_.addStage(renderer_);
+#ifdef __EMSCRIPTEN__
+        pageStatus_->afterFrame();
+#endif
+        if (first_) {
+            first_ = false;
+            spdlog::info("first frame after {:.0f} ms",
+                         std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
+        }
+        if (screenshot_ && runtime_.frameClock() >= options_.at - 1e-9) {
+            exitCode_ = saveScreenshotAndFinish(runtime_, renderer_, options_, session_);
+            return false;
+        }
+        if (runtime_.input().getKeyDown(engine::Key::F3)) overlay_.shown = !overlay_.shown;
+        overlay_.frameTook(interval, std::chrono::duration<double>(Clock::now() - frameStart).count());
+        if (draw && runtime_.input().getKeyDown(engine::Key::F12)) {
+            const std::filesystem::path file = engine::screenshotFile(dataFolder_);
+            if (saveScreenshot(renderer_, file)) spdlog::info("screenshot saved to {}", file.string());
+        }
+        if (draw) {
+            runtimeLock_.unlock();
+            window_.swap();
+            if (!screenshot_ && !engine::paceFrames(runtime_.settings().framesPerSecond()))
+                waitForNextFrame(frameStart, runtime_.settings().framesPerSecond());
+            runtimeLock_.lock();
+        }
+        return true;
+    }
 
-        const bool screenshot = options.screenshot.has_value();
-        const std::filesystem::path dataFolder = std::filesystem::path(game.settings->fileName()).parent_path();
-        engine::FrameClock clock;
-        clock.tick();
-        bool first = true, wasPaused = false, contextRecreated = false;
-        while (session.running() && window.pumpEvents(runtime)) {
-            soundFollowsPause(runtime, audio, wasPaused);
-            if (runtime.paused()) {
-                window.waitWhilePaused(runtime);
-                clock.restart();
-                if (!runtime.paused()) session.resumedFromBackground();
-                continue;
-            }
-            const auto frameStart = Clock::now();
-            const float interval = clock.tick(frameStart);
-            const float dt = session.nextStep(interval);
-            if (options.recreateContextAt && !contextRecreated && runtime.frameClock() + dt >= *options.recreateContextAt - 1e-6) {
-                contextRecreated = true;
-                renderer.dropGlObjects();
-                window.recreateContext();
-                renderer.rebuildGlObjects();
-            }
-            // A screenshot run draws only the frame it saves: the game does not
-            // read what was drawn, so the frames before it come out the same.
-            // With a context to recreate every frame draws, so there are objects to lose.
-            const bool draw = !screenshot || options.recreateContextAt || runtime.frameClock() + dt >= options.at - 1e-6;
-            if (!draw) runtime.removeStage(renderer);
-            session.step(interval);
-            if (!draw) runtime.addStage(renderer);
-            if (first) {
-                first = false;
-                spdlog::info("first frame after {:.0f} ms",
-                             std::chrono::duration<double, std::milli>(Clock::now() - processStart).count());
-            }
-            if (screenshot && runtime.frameClock() >= options.at - 1e-9) return saveScreenshotAndFinish(runtime, renderer, options, session);
-            if (runtime.input().getKeyDown(engine::Key::F3)) overlay.shown = !overlay.shown;
-            overlay.frameTook(interval, std::chrono::duration<double>(Clock::now() - frameStart).count());
-            if (draw && runtime.input().getKeyDown(engine::Key::F12)) {
-                const std::filesystem::path file = engine::screenshotFile(dataFolder);
-                if (saveScreenshot(renderer, file)) spdlog::info("screenshot saved to {}", file.string());
-            }
-            if (draw) {
-                runtimeLock.unlock();
-                window.swap();
-                if (!screenshot) waitForNextFrame(frameStart, runtime.settings().framesPerSecond());
-                runtimeLock.lock();
-            }
-        }
-        // The game asked for a scene that cannot load: the window says so until it is closed,
-        // and the run ends as a failed one.
-        if (const std::string failed = runtime.scenes().failedLoad(); !failed.empty()) {
-            const std::string error = "the game could not load its next scene: " + failed;
-            spdlog::error("{}", error);
-            runtime.scenes().loadBuiltScene(errorScreen(runtime, error));
-            runtime.scenes().activatePending();  // the screen replaces the scene now, and the next frame draws it
-            runtime.frame(1.0f / 60);
-            if (screenshot) saveScreenshot(renderer, *options.screenshot);  // a screenshot run shows it at once
-            while (!screenshot && window.pumpEvents(runtime)) {
-                const auto frameStart = Clock::now();
-                runtime.frame(clock.tick(frameStart));
-                runtimeLock.unlock();
-                window.swap();
-                waitForNextFrame(frameStart, runtime.settings().framesPerSecond());
-                runtimeLock.lock();
-            }
-            session.finish();
-            return failedRun(error);
-        }
-        return finishRun(session);
+    // The game asked for a scene that cannot load: the window says so until it
+    // is closed, and the run ends as a failed one.
+    bool showErrorScreen(const std::string& failed) {
+        errorShown_ = "the game could not load its next scene: " + failed;
+        spdlog::error("{}", errorShown_);
+        runtime_.scenes().loadBuiltScene(errorScreen(runtime_, errorShown_));
+        runtime_.scenes().activatePending();  // the screen replaces the scene now, and the next frame draws it
+        runtime_.frame(1.0f / 60);
+        if (!screenshot_) return true;
+        saveScreenshot(renderer_, *options_.screenshot);  // a screenshot run shows it at once
+        return endWithError();
+    }
+    bool errorScreenFrame() {
+        if (!window_.pumpEvents(runtime_)) return endWithError();
+        const auto frameStart = Clock::now();
+        runtime_.frame(clock_.tick(frameStart));
+        runtimeLock_.unlock();
+        window_.swap();
+        if (!engine::paceFrames(runtime_.settings().framesPerSecond()))
+            waitForNextFrame(frameStart, runtime_.settings().framesPerSecond());
+        runtimeLock_.lock();
+        return true;
+    }
+    bool endWithError() {
+        session_.finish();
+        exitCode_ = failedRun(errorShown_);
+        return false;
+    }
+
+    std::unique_ptr<Game> game_;
+    Options options_;
+    engine::Runtime& runtime_;
+    engine::Window window_;
+    engine::LifecycleWatch lifecycle_;
+    // Held while this loop touches the runtime; let go while the frame is shown.
+    std::unique_lock<std::recursive_mutex> runtimeLock_;
+    engine::MixerOutput audio_;
+    engine::GlRenderer renderer_;
+    DebugOverlay overlay_;
+    RunSession session_;
+    const bool screenshot_;
+    const std::filesystem::path dataFolder_;
+    engine::FrameClock clock_;
+    bool first_ = true, wasPaused_ = false, contextRecreated_ = false;
+    int exitCode_ = 0;
+    std::string errorShown_;  // the scene that could not load, while its error screen shows
+#ifdef __EMSCRIPTEN__
+    std::optional<RunObserver> pageStatus_;
+#endif
+};
+
+}  // namespace
+
+int runWindow(std::unique_ptr<Game> game, const Options& options) {
+    std::shared_ptr<WindowRun> run;
+    try {
+        run = std::make_shared<WindowRun>(std::move(game), options);
     } catch (const std::exception& e) {
         return failedRun(e.what());
     }
+    if (!run->start()) return run->exitCode();
+    engine::runFrames([run] { return run->frame(); });
+    // In a browser the frames have only begun; the page keeps them going.
+    return engine::framesOutliveCaller() ? 0 : run->exitCode();
 }
 
 }  // namespace app

@@ -29,5 +29,5 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     if (options.headless) return app::runHeadless(*game, options);
-    return app::runWindow(*game, options);
+    return app::runWindow(std::move(game), options);
 }

@@ -4,7 +4,7 @@
 // software renderer). Each iteration is one whole frame: game, layout and draw.
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
+#include "compat/Gl.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 //   - start-up of the game binary, from process start to its first frame.
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
+#include "compat/Gl.h"
 
 #include <cstdio>
 #include <regex>

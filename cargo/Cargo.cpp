@@ -1,7 +1,5 @@
 #include "Cargo.h"
 
-#include "cargo/CargoPoint.h"
-#include "cargo/UnLoadingArea.h"
 #include "core/PlayerController.h"
 #include "core/Tags.h"
 #include "physics/Collision.h"
@@ -38,16 +36,8 @@ void Cargo::land() {
 
 void Cargo::landOn(engine::Transform& piece, const Flight& flight) {
     if (!flight.onto) return;
-    if (flight.toShelf) {
-        piece.setParent(&flight.onto->transform());
-        // The offset as it stands at the landing: the area's frame hook may have cycled it back to 0.
-        piece.setLocalPosition(cargogrid::shelfLanding(flight.slot, flight.unloader ? flight.unloader->landingOffset() : 0));
-    } else {
-        auto* landed = flight.onto->getComponent<CargoPoint>();
-        if (!landed) return;
-        piece.setParent(&flight.onto->transform());
-        piece.setLocalPosition(cargogrid::truckLanding(flight.slot, landed->itemHoldingNo));
-    }
+    piece.setParent(&flight.onto->transform());
+    piece.setLocalPosition(flight.at);
     piece.setLocalEulerAngles({0, 0, 0});
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A loose cargo piece: once it touches the ground it counts off the run's
 // cargo and goes.
-#include "cargo/CargoGrid.h"
+#include <glm/glm.hpp>
+
 #include "engine.h"
 #include "physics/Collision.h"
 
@@ -12,18 +13,17 @@ class Tween;
 namespace game {
 
 class PlayerController;
-class UnLoadingArea;
 
 class Cargo : public engine::Component {
 public:
     // Where the piece lands at the end of its jump onto the truck's mount or a
-    // store shelf. Kept on the piece, so the jump's callback names only the
-    // piece and fits in the callback's own storage.
+    // store shelf: the slot is fixed at the step that sent it, so a slow frame
+    // that runs several steps before the landing moves no piece. Kept on the
+    // piece, so the jump's callback names only the piece and fits in the
+    // callback's own storage.
     struct Flight {
         engine::Ref<engine::GameObject> onto;
-        cargogrid::Slot slot;
-        engine::Ref<UnLoadingArea> unloader;  // a shelf landing reads its alternating offset
-        bool toShelf = false;
+        glm::vec3 at{0};  // local position on `onto`
     };
 
     void start() override;

@@ -1,5 +1,6 @@
 #include "CargoComponents.h"
 
+#include "AreaCount.h"
 #include "Cargo.h"
 #include "CargoPoint.h"
 #include "CoinsManagerFinish.h"
@@ -25,6 +26,7 @@ void registerCargoComponents(engine::ComponentRegistry& registry) {
     registry.add<PSControl>("PSControl");
     registry.add<ParticleCollector>("ParticleCollector");
     registry.add<MoneyPoint>("MoneyPoint");
+    registry.add<AreaCount>("AreaCount");
 }
 
 }  // namespace game

@@ -21,13 +21,15 @@ struct Slot {
 // The truck's slot for the item picked while the stock holds `stockCount`
 // items (the item included); none above 96 (or for an empty stock).
 std::optional<Slot> truckSlot(int stockCount);
-// The item's place on the mount, given the mount's counter read at the landing.
+// The item's place on the mount, given the mount's counter after the step's
+// increment (at a normal frame rate the counter the landing would find).
 glm::vec3 truckLanding(const Slot& slot, int itemHoldingNo);
 
 // The shelf's slot for the unloading step whose counter, after its increment,
 // is `countC`; none outside 3 … 98.
 std::optional<Slot> shelfSlot(int countC);
-// The item's place on the shelf, given the alternating offset read at the landing.
+// The item's place on the shelf, given the alternating offset the landing
+// takes: 1 for the first item of a band, 0 for the second.
 glm::vec3 shelfLanding(const Slot& slot, float fark);
 
 }  // namespace game::cargogrid

@@ -46,6 +46,8 @@ void LoadingArea::onTriggerStay(engine::Collider& other) {
             player->playerstate = State::Playing;
         return;
     }
+    // The last pieces are still in the air: the stock is used up once they land.
+    if (flying_.waiting(*Cargos) == 0) return;
     elapsed += time().deltaTime();
     if (elapsed < kStepSeconds) return;
     elapsed = std::fmod(elapsed, kStepSeconds);
@@ -54,17 +56,20 @@ void LoadingArea::onTriggerStay(engine::Collider& other) {
 }
 
 void LoadingArea::OutputTime() {
-    if (!Cargos || Cargos->childCount() == 0) return;
-    engine::GameObject& item = Cargos->child(Cargos->childCount() - 1)->gameObject();
-    item.setTag(kOnTruckTag);
-    const auto slot = cargogrid::truckSlot(static_cast<int>(Cargos->childCount()));
+    if (!Cargos) return;
+    // A piece in flight is never picked again; the stock counts only those still waiting.
+    engine::GameObject* item = flying_.lastWaiting(*Cargos);
+    if (!item) return;
+    item->setTag(kOnTruckTag);
+    const auto slot = cargogrid::truckSlot(static_cast<int>(flying_.waiting(*Cargos)));
     if (!slot || !cargoPoint) return;
     auto* counter = cargoPoint->getComponent<CargoPoint>();
     if (!counter) return;
     ++counter->itemHoldingNo;
-    // The item stays in the stock during its flight; it joins the mount when it lands.
-    engine::Tween jump = engine::tweens(*this).jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
-    Cargo::landWhenDone(jump, item, {cargoPoint, *slot, {}, false});
+    // The item stays in the stock during its flight; it joins the mount when it lands, in the slot of this step.
+    engine::Tween jump = engine::tweens(*this).jump(item->transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
+    flying_.add(*item);
+    Cargo::landWhenDone(jump, *item, {cargoPoint, cargogrid::truckLanding(*slot, counter->itemHoldingNo)});
 }
 
 void LoadingArea::onTriggerExit(engine::Collider& other) {

@@ -2,6 +2,7 @@
 // A loading zone beside the road: while the truck stays in it, its stock jumps
 // onto the truck's cargo mount, one item every 0.1 s of stay, and snaps into
 // the mount's landing grid. Once the stock is used up the area lets the run go on.
+#include "cargo/PiecesInFlight.h"
 #include "core/Tags.h"
 #include "engine.h"
 #include "physics/Collider.h"
@@ -36,6 +37,7 @@ private:
     void freezeStack(bool frozen);
 
     float elapsed = 0;  // keeps its remainder between visits
+    PiecesInFlight flying_;  // picked, still in the stock until they land
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "MoneyPoint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/PlayerController.h"
@@ -18,6 +19,7 @@ constexpr float kPayPeriod = 0.05f;
 constexpr int kPayStep = 100;
 constexpr float kSettleSeconds = 0.7f;
 constexpr float kOpenVolume = 0.2f;
+constexpr float kBurstSeconds = 3;  // the burst outlives the point by this long
 
 // Points that only show their price and never take money.
 bool takesNoMoney(std::string_view name) { return name == "Level1" || name == "Level2"; }
@@ -34,7 +36,8 @@ void MoneyPoint::fields(engine::FieldList<MoneyPoint>& f) {
     using M = MoneyPoint;
     f("MoneyCountObj", &M::MoneyCountObj)("OpenObj", &M::OpenObj)("CloseObj", &M::CloseObj)("ObjName", &M::ObjName)(
         "MoneyObj", &M::MoneyObj)("whatIsPlayer", &M::whatIsPlayer)("MoneyCount", &M::MoneyCount)("waitPoint", &M::waitPoint)(
-        "waitPointRadius", &M::waitPointRadius)("PValue", &M::PValue)("isfull", &M::isfull);
+        "waitPointRadius", &M::waitPointRadius)("PValue", &M::PValue)("isfull", &M::isfull)("fill", &M::fill)(
+        "paidBurst", &M::paidBurst);
 }
 
 void MoneyPoint::validate() const {
@@ -43,7 +46,9 @@ void MoneyPoint::validate() const {
 
 void MoneyPoint::start() {
     player = scene().findObjectOfType<PlayerController>();
+    startPrice_ = store().getInt(ObjName);
     showPrice();
+    showPaidShare();
     if (store().getInt(ObjName) == 0) open();
 }
 
@@ -51,6 +56,26 @@ void MoneyPoint::showPrice() {
     if (!MoneyCountObj) return;
     if (auto* label = MoneyCountObj->getComponentInChildren<engine::TextLabel3D>())
         label->setText(fmt::format("${}", store().getInt(ObjName)));
+}
+
+void MoneyPoint::showPaidShare() {
+    if (!fill) return;
+    const int left = store().getInt(ObjName);
+    const float share = startPrice_ > 0 ? std::clamp(1.0f - static_cast<float>(left) / static_cast<float>(startPrice_), 0.0f, 1.0f) : 1.0f;
+    // A fill of nothing is hidden rather than drawn flat.
+    fill->gameObject().setActive(share > 0);
+    const glm::vec3 s = fill->localScale();
+    fill->setLocalScale({share, s.y, share});
+}
+
+// The burst leaves the point before it goes, plays where it stands and is cleared after.
+void MoneyPoint::burst() {
+    if (!paidBurst) return;
+    engine::GameObject& b = paidBurst->gameObject();
+    b.transform().setParent(nullptr);
+    b.setActive(true);
+    paidBurst->play();
+    scene().destroy(b, kBurstSeconds);
 }
 
 void MoneyPoint::open() {
@@ -95,7 +120,9 @@ void MoneyPoint::OutputTime() {
         ScoreManager::intance->decreaseMoney(kPayStep);
     }
     showPrice();
+    showPaidShare();
     if (store().getInt(ObjName) != 0 || ObjName == "Store1") return;
+    burst();
     open();
     playSound(&SoundManager::audio7, kOpenVolume);
 }

@@ -2,14 +2,15 @@
 // A purchase point the character on foot pays off: while it stands on the
 // point, 100 money flows in every 0.05 s, lowering "Money" and the point's
 // remaining price (kept in the progress store under the point's own name)
-// and showing what is left. Paid off to exactly 0, the point goes and the
-// object it guards appears.
+// and showing what is left, its fill growing with the share paid. Paid off
+// to exactly 0, the point bursts and goes, and the object it guards appears.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine.h"
+#include "particles/ParticleSystem.h"
 
 namespace engine {
 class Collider;
@@ -32,6 +33,8 @@ public:
     float waitPointRadius = 1.5f;
     int PValue = 0;
     bool isfull = false;
+    engine::Ref<engine::Transform> fill;             // scaled across with the share of the price paid
+    engine::Ref<engine::ParticleSystem> paidBurst;   // plays where the point stood when it is paid off
 
     void start() override;
     void update() override;
@@ -47,11 +50,14 @@ public:
 private:
     void OutputTime();
     void showPrice();
+    void showPaidShare();
+    void burst();
     void open();
     engine::Sequence waitPlayer();
 
     float elapsed = 0;
     [[maybe_unused]] float elapsed2 = 0;
+    int startPrice_ = 0;  // the price when the point appeared: the fill's whole
     engine::Ref<PlayerController> player;
     std::vector<engine::Collider*> inSphere_;  // kept between frames, so the query allocates nothing
 };

@@ -44,6 +44,8 @@ void UnLoadingArea::onTriggerStay(engine::Collider& other) {
     // Past the shelf's last slot nothing more comes off, so nothing holds the truck either.
     if (!slotLeft()) return;
     startSequence(wait01(&other.gameObject()));
+    // The last piece is still in the air: nothing more to take until it lands.
+    if (flying_.waiting(*Cargos) < 2) return;
     elapsed += time().deltaTime();
     if (elapsed < kStepSeconds) return;
     elapsed = std::fmod(elapsed, kStepSeconds);
@@ -63,8 +65,10 @@ engine::Sequence UnLoadingArea::wait01(engine::Ref<engine::GameObject> truck) {
 }
 
 void UnLoadingArea::OutputTime() {
-    if (!Cargos || Cargos->childCount() < 2 || !slotLeft()) return;
-    engine::GameObject& item = Cargos->child(Cargos->childCount() - 1)->gameObject();
+    if (!Cargos || !slotLeft()) return;
+    // A piece in flight is never picked again; the mount's first child never leaves.
+    if (flying_.waiting(*Cargos) < 2) return;
+    engine::GameObject& item = *flying_.lastWaiting(*Cargos);
     ++countC;
     if (!ScoreManager::intance) return;
     ScoreManager::intance->score += kScorePerItem;
@@ -79,13 +83,17 @@ void UnLoadingArea::OutputTime() {
     auto* shelf = cargoPoint->getComponent<StoreCargos>();
     auto* mount = Cargos->gameObject().getComponent<CargoPoint>();
     if (!shelf || !mount) return;
-    fark += 1;
+    // The offset cycles 1, 2, 1, 2 with the steps; the frame hook's reset of 2
+    // is made here too, so a frame of several steps keeps the cycle.
+    fark = (fark == 2 ? 0 : fark) + 1;
     ++shelf->itemHoldingNo;
     --mount->itemHoldingNo;
     // Off the truck: a crash from here on does not spill it.
     item.setTag(tags::Untagged);
     engine::Tween jump = engine::tweens(*this).jump(item.transform(), cargoPoint->transform().position(), slot->jumpPower, 1, kJumpSeconds);
-    Cargo::landWhenDone(jump, item, {cargoPoint, *slot, self, true});
+    flying_.add(item);
+    // The second item of a band lands at offset 0, as the frame hook's reset before its landing gives.
+    Cargo::landWhenDone(jump, item, {cargoPoint, cargogrid::shelfLanding(*slot, fark == 2 ? 0 : fark)});
 }
 
 void UnLoadingArea::starArrived() {

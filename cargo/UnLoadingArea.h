@@ -3,6 +3,7 @@
 // comes off, one piece every 0.1 s of stay onto the store's shelf, each worth
 // 10 points of score and one star flown to the star counter. The mount's
 // first child never leaves it; the next touch drives on.
+#include "cargo/PiecesInFlight.h"
 #include "engine.h"
 #include "physics/Collider.h"
 
@@ -41,8 +42,6 @@ public:
 
     // Whether the shelf grid still has a slot for the next step.
     bool slotLeft() const;
-    // The alternating x offset a piece landing on the shelf now takes.
-    float landingOffset() const { return fark; }
 
 private:
     void OutputTime();
@@ -53,6 +52,7 @@ private:
     float elapsed = 0;
     float fark = 0;  // alternating x offset of the landing slot
     int countC = 0;  // step counter; selects the band, never reset after the first frame
+    PiecesInFlight flying_;  // on their way to the shelf, still on the mount until they land
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "PlayerRotation.h"
 #include "RearWheelDrive.h"
 #include "RouteProgress.h"
+#include "StackCamera.h"
 #include "VehicleRotation.h"
 #include "WheelMovement.h"
 
@@ -17,6 +18,7 @@ namespace game {
 void registerDrivingComponents(engine::ComponentRegistry& registry) {
     registry.add<CarController>("CarController");
     registry.add<CameraSwitcher>("CameraSwitcher");
+    registry.add<StackCamera>("StackCamera");
     registry.add<VehicleRotation>("VehicleRotation");
     registry.add<EasySuspension>("EasySuspension");
     registry.add<WheelMovement>("WheelMovement");

@@ -3,6 +3,7 @@
 #include "ColorLerp.h"
 #include "FootPrint.h"
 #include "FootStepSmoke.h"
+#include "TruckPaint.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void registerEffectsComponents(engine::ComponentRegistry& registry) {
     registry.add<ColorLerpTrailer>("ColorLerpTrailer");
     registry.add<FootPrint>("FootPrint");
     registry.add<FootStepSmoke>("FootStepSmoke");
+    registry.add<TruckPaint>("TruckPaint");
 }
 
 }  // namespace game

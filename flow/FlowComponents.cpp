@@ -1,8 +1,10 @@
 #include "FlowComponents.h"
 
+#include "flow/EndCauseText.h"
 #include "flow/FinishCelebration.h"
 #include "flow/GameManager.h"
 #include "flow/HazardIcon.h"
+#include "flow/HoldHint.h"
 #include "flow/PauseMenu.h"
 #include "flow/RadarFlash.h"
 #include "flow/SaveNotice.h"
@@ -18,9 +20,10 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
     registry.add<SettingsPanel>("SettingsPanel");
     registry.add<SaveNotice>("SaveNotice");
     registry.add<RadarFlash>("RadarFlash");
+    registry.add<EndCauseText>("EndCauseText");
     registry.add<HazardIcon>("HazardIcon");
-    registry.add<CaughtSpeedText>("CaughtSpeedText");
     registry.add<SoundStateView>("SoundStateView");
+    registry.add<HoldHint>("HoldHint");
     registry.add<FinishCelebration>("FinishCelebration");
 }
 

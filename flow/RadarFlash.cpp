@@ -48,12 +48,4 @@ std::string caughtSpeedText(int speed, int limit) {
     return fmt::format("{} in {} {} zone", speed, eight || elevenOrEighteen ? "an" : "a", limit);
 }
 
-void CaughtSpeedText::onEnable() {
-    auto* text = getComponent<engine::Text>();
-    if (!text) return;
-    text->setText("");
-    for (const RadarFlash* radar : scene().findObjectsOfType<RadarFlash>())
-        if (radar->verdict() == RadarFlash::Verdict::Caught) text->setText(caughtSpeedText(radar->caughtSpeed(), radar->limit()));
-}
-
 }  // namespace game

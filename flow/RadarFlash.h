@@ -2,7 +2,7 @@
 // What a speed radar shows when the truck passes under it: its lamp turns
 // green when the truck keeps to the limit and red when it is caught, with a
 // short pop of the lamp. The game-over card then names the caught speed
-// against the limit. Presentation only: the catch itself is the controller's.
+// against the limit (EndCauseText). Presentation only: the catch itself is the controller's.
 #include <optional>
 #include <string>
 
@@ -42,13 +42,5 @@ private:
 
 // "125 in an 80 zone": the caught speed against the radar's limit.
 std::string caughtSpeedText(int speed, int limit);
-
-// On a text of the game-over card: shows the caught speed of the radar that
-// caught the truck, and nothing when the run ended some other way.
-class CaughtSpeedText : public engine::Component {
-public:
-    void onEnable() override;
-    static void fields(engine::FieldList<CaughtSpeedText>&) {}
-};
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "Crash.h"
 
+#include "camera/VirtualCamera.h"
 #include "core/PathFollower.h"
 #include "core/Tags.h"
 #include "physics/Collider.h"
@@ -56,6 +57,29 @@ void spillCargo(engine::Component& owner, PlayerController& truck, const SpillSt
             rb->setUseGravity(false);
             rb->setKinematic(true);
         }
+}
+
+void CrashImpact::land(glm::vec3 at) {
+    if (burst) {
+        burst->transform().setPosition(at);
+        burst->stop(true);
+        burst->play();
+    }
+    for (engine::CameraBrain* brain : scene().objectsOfType<engine::CameraBrain>()) brain->shake(shakeAmplitude, shakeSeconds);
+}
+
+void crashLands(engine::Component& hazard, PlayerController& truck, CrashCause cause) {
+    recordCrash(hazard.scene(), cause);
+    auto* impact = truck.gameObject().getComponentInChildren<CrashImpact>();
+    if (!impact) return;
+    // The point of the truck's body nearest the hazard: where the two met.
+    const engine::Transform& body = truck.transform();
+    glm::vec3 local = body.inverseTransformPoint(hazard.transform().position());
+    if (const auto* box = truck.getComponent<engine::BoxCollider>()) {
+        const glm::vec3 half = box->size() * 0.5f;
+        local = glm::clamp(local, box->center() - half, box->center() + half);
+    }
+    impact->land(body.transformPoint(local));
 }
 
 engine::Sequence destroyGO(engine::Ref<engine::GameObject> item) {

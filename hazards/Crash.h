@@ -1,8 +1,10 @@
 #pragma once
 // What every deadly hazard does when the truck touches it: the check that the
 // run can still be lost, the crash sound, and the cargo tumbling off.
+#include "core/CrashCause.h"
 #include "core/PlayerController.h"
 #include "engine.h"
+#include "particles/ParticleSystem.h"
 
 namespace game {
 
@@ -33,6 +35,26 @@ void spillCargo(engine::Component& owner, PlayerController& truck, const SpillSt
 
 // The 5 s wait after which a spilled piece stays where it fell.
 engine::Sequence destroyGO(engine::Ref<engine::GameObject> item);
+
+// The moment of a crash as the player sees it, on the truck: a burst of debris
+// where the hazard met the truck and a short shake of the camera.
+class CrashImpact : public engine::Component {
+public:
+    engine::Ref<engine::ParticleSystem> burst;
+    float shakeAmplitude = 0.6f;  // world units
+    float shakeSeconds = 0.45f;
+
+    static void fields(engine::FieldList<CrashImpact>& f) {
+        f("burst", &CrashImpact::burst)("shakeAmplitude", &CrashImpact::shakeAmplitude)("shakeSeconds", &CrashImpact::shakeSeconds);
+    }
+
+    // Bursts at `at` (world) and shakes the scene's camera.
+    void land(glm::vec3 at);
+};
+
+// A hazard has ended the run: it records how, for the game-over card, and the
+// impact lands where `hazard` meets the truck's body.
+void crashLands(engine::Component& hazard, PlayerController& truck, CrashCause cause);
 
 // Applies an impulse to the rigid body on `object`, if it has one.
 void pushBody(engine::GameObject* object, glm::vec3 impulse);

@@ -1,5 +1,6 @@
 #include "HazardsComponents.h"
 
+#include "Crash.h"
 #include "CrossWalk.h"
 #include "CrossingGate.h"
 #include "FinishCol.h"
@@ -13,6 +14,7 @@ namespace game {
 
 void registerHazardsComponents(engine::ComponentRegistry& registry) {
     registry.add<FinishCol>("FinishCol");
+    registry.add<CrashImpact>("CrashImpact");
     registry.add<CrossWalk>("CrossWalk");
     registry.add<CrossWalk2>("CrossWalk2");
     registry.add<CrossWalkCol>("CrossWalkCol");

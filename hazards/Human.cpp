@@ -38,8 +38,9 @@ void Human::onTriggerEnter(engine::Collider& other) {
     isAction = false;
     if (auto* ragdoll = gameObject().getComponentInChildren<Ragdoll>()) ragdoll->ToggleRagdoll(true);
     if (rb) rb->setKinematic(false);
-    if (PlayerController* truck = truckOf(other, player); truck && cargoWouldSpill(*truck)) {
-        spillCargo(*this, *truck, {kCargoMass, engine::RigidbodyConstraints::None});
+    if (PlayerController* truck = truckOf(other, player)) {
+        crashLands(*this, *truck, CrashCause::Pedestrian);
+        if (cargoWouldSpill(*truck)) spillCargo(*this, *truck, {kCargoMass, engine::RigidbodyConstraints::None});
     }
     const glm::vec3 up = transform().up() * kFling, right = transform().right() * kFling;
     for (engine::Rigidbody* body : gameObject().getComponentsInChildren<engine::Rigidbody>()) {

@@ -5,6 +5,7 @@
 #include "core/Tags.h"
 #include "hazards/Crash.h"
 #include "hazards/Traffic.h"
+#include "hazards/Train.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 
@@ -31,6 +32,7 @@ void Obstacle::onTriggerEnter(engine::Collider& other) {
     player->playerstate = PlayerController::PlayerState::Died;
     playSound(&SoundManager::audio4, kCrashVolume);
     PlayerController* truck = truckOf(other, player);
+    if (truck) crashLands(*this, *truck, getComponent<Train>() ? CrashCause::Train : CrashCause::Car);
     if (truck && cargoWouldSpill(*truck)) {
         spillCargo(*this, *truck, {kCargoMass, engine::RigidbodyConstraints::FreezePositionZ});
         stopAndSolidify();

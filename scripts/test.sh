@@ -17,11 +17,14 @@ ctest --test-dir build -j"$jobs" --output-on-failure
 echo "== sanitizer build (clang: address, undefined; the tests and the fuzz targets)"
 cmake --preset sanitize >/dev/null
 cmake --build build-sanitize -j"$jobs"
-# The runs that play whole levels one after another (three to nineteen of them)
-# take minutes each under the sanitizers; they run in the release build above,
-# and every component they drive has its own tests here.
-whole_runs='^(Autopilot|Playthrough|CargoLoop)\.|^LevelCheck\.EveryShipped'
+# The runs that play whole levels one after another (three to nineteen of them),
+# and the world-label survey that drives levels to seven moments at five screen
+# shapes in the window, take minutes each under the sanitizers; they run in the
+# release build above, and every component they drive has its own tests here.
+whole_runs='^(Autopilot|Playthrough|CargoLoop)\.|^LevelCheck\.EveryShipped|^Layout\.EveryWorldLabel'
 ctest --test-dir build-sanitize -j"$jobs" --output-on-failure -E "$whole_runs"
 
 echo "== fuzz targets (libFuzzer), a short run each"
 bash tests/fuzz/run.sh 10 build-sanitize
+
+bash scripts/test-web.sh

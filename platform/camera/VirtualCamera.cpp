@@ -1,5 +1,6 @@
 #include "camera/VirtualCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "camera/Camera.h"
@@ -74,6 +75,11 @@ CameraPose VirtualCamera::updatePose(float dt) {
     return pose();
 }
 
+void CameraBrain::shake(float amplitude, float seconds) {
+    shakeAmplitude_ = amplitude;
+    shakeSeconds_ = shakeLeft_ = std::max(seconds, 0.0f);
+}
+
 void CameraBrain::step(float dt) {
     VirtualCamera* best = nullptr;
     for (VirtualCamera* v : scene().objectsOfType<VirtualCamera>()) {
@@ -108,6 +114,13 @@ void CameraBrain::step(float dt) {
         } else {
             target = blendPoses(frozenFrom_, target, easeInOut(t));
         }
+    }
+    if (shakeLeft_ > 0) {
+        shakeLeft_ = std::max(shakeLeft_ - dt, 0.0f);
+        // Three unrelated sines make an even tremble with no random numbers, so runs repeat.
+        const float t = shakeSeconds_ - shakeLeft_, fade = shakeLeft_ / shakeSeconds_;
+        const glm::vec3 tremble{std::sin(t * 53.0f), std::sin(t * 41.0f + 1.3f), std::sin(t * 67.0f + 2.1f)};
+        target.position += tremble * (shakeAmplitude_ * fade);
     }
     transform().setPositionAndRotation(target.position, target.rotation);
     if (camera) camera->fieldOfView = target.fieldOfView;

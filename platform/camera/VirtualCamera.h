@@ -61,6 +61,12 @@ public:
     VirtualCamera* liveCamera() const { return live_.get(); }
     bool isBlending() const { return blending_; }
 
+    // Shakes the camera about its pose for `seconds`, by up to `amplitude`
+    // world units at first and dying away to nothing; a new shake replaces
+    // one under way. The shake moves the camera only, never a virtual camera.
+    void shake(float amplitude, float seconds);
+    bool isShaking() const { return shakeLeft_ > 0; }
+
     // Picks the live virtual camera, advances the blend and places the camera.
     void step(float dt);
 
@@ -70,6 +76,7 @@ private:
     CameraPose frozenFrom_;     // the pose blended from when the outgoing one is gone or a blend was cut
     bool blending_ = false;
     float elapsed_ = 0;
+    float shakeAmplitude_ = 0, shakeSeconds_ = 0, shakeLeft_ = 0;
 };
 
 // Steps every camera brain of the scene (the runtime's late update).

@@ -6,6 +6,7 @@
 #include <new>
 #include <numbers>
 
+#include "compat/Threads.h"
 #include "physics/BulletProxies.h"
 #include "physics/CharacterController.h"
 #include "physics/Collider.h"
@@ -125,11 +126,11 @@ class BulletSpares {
 public:
     std::unique_ptr<Bullet> take() {
         std::unique_ptr<Bullet> b = spare_.valid() ? spare_.get() : std::make_unique<Bullet>();
-        spare_ = std::async(std::launch::async, [] { return std::make_unique<Bullet>(); });
+        spare_ = std::async(kBackground, [] { return std::make_unique<Bullet>(); });
         return b;
     }
     void retire(std::unique_ptr<Bullet> old) {
-        retired_ = std::async(std::launch::async, [old = std::move(old)]() mutable { old.reset(); });
+        retired_ = std::async(kBackground, [old = std::move(old)]() mutable { old.reset(); });
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "compat/Threads.h"
 #include "files/OpenFile.h"
 #include "log/Log.h"
 #include "scene/JsonFiles.h"
@@ -66,7 +67,7 @@ void SceneManager::prefetch(const std::filesystem::path& file) {
     Parsed p;
     if (!fileStamp(file, p.stamp)) return;  // the load will say what is wrong
     if (auto it = parsed_.find(file); it != parsed_.end() && it->second.stamp == p.stamp) return;
-    p.doc = std::async(std::launch::async, [file] { return sharedJsonFile(file); }).share();
+    p.doc = std::async(kBackground, [file] { return sharedJsonFile(file); }).share();
     parsed_[file] = std::move(p);
 }
 

@@ -15,7 +15,7 @@
 // physics-step or trigger hook, a creation hook) is measured from that
 // frame's time t(n): `seconds(d)` ends on the first frame whose time is at
 // least t(n) + d, `nextFrame()` on frame n + 1.
-#include <coroutine>
+#include "compat/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -46,15 +46,15 @@ public:
         void* untilState = nullptr;
 
         Sequence get_return_object() { return Sequence{Handle::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { throw; }
 
         static void* operator new(size_t bytes) { return sequencePool::allocate(bytes); }
         static void operator delete(void* p, size_t bytes) { sequencePool::deallocate(p, bytes); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Sequence(Sequence&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
     Sequence& operator=(Sequence&&) = delete;

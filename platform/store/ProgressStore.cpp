@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "compat/Threads.h"
 #include "log/Log.h"
 
 namespace engine {
@@ -136,6 +137,11 @@ void ProgressStore::saveInBackground() {
 }
 
 void ProgressStore::queueWrite() {
+    if constexpr (!kStartsThreads) {
+        // No writer thread to hand it to: the write happens now, as a flush.
+        flush();
+        return;
+    }
     // The frame only copies the values; the writer turns them into text. The
     // copy reuses the nodes of the one it replaces, so once the keys are known
     // a periodic save allocates nothing here.

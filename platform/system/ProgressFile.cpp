@@ -14,6 +14,9 @@
 #include "files/OpenFile.h"
 #include "files/WriteFile.h"
 #include "store/ProgressStore.h"
+#ifdef __EMSCRIPTEN__
+#include "web/WebStorage.h"
+#endif
 
 namespace engine {
 namespace {
@@ -203,7 +206,11 @@ std::unique_ptr<StoreFile> progressFileIn(const std::filesystem::path& folder) {
     // is reported) instead of killing the game with the progress unsaved.
     static const bool ignored = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)ignored;
+#ifdef __EMSCRIPTEN__
+    return web::syncedStoreFile(std::make_unique<FolderProgressFile>(folder));
+#else
     return std::make_unique<FolderProgressFile>(folder);
+#endif
 }
 
 }  // namespace engine

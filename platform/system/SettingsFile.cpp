@@ -7,6 +7,9 @@
 #include "files/ReadFile.h"
 #include "settings/Settings.h"
 #include "system/ProgressFile.h"
+#ifdef __EMSCRIPTEN__
+#include "web/WebStorage.h"
+#endif
 
 namespace engine {
 namespace {
@@ -50,7 +53,11 @@ private:
 }  // namespace
 
 std::unique_ptr<StoreFile> settingsFileIn(const std::filesystem::path& folder) {
+#ifdef __EMSCRIPTEN__
+    return web::syncedStoreFile(std::make_unique<FolderSettingsFile>(folder));
+#else
     return std::make_unique<FolderSettingsFile>(folder);
+#endif
 }
 
 }  // namespace engine

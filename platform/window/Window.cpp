@@ -1,13 +1,16 @@
 #include "window/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "compat/Gl.h"
 
 #include <stdexcept>
 #include <string_view>
 
 #include "log/Log.h"
 #include "scene/Runtime.h"
+#ifdef __EMSCRIPTEN__
+#include "web/WebPage.h"
+#endif
 
 namespace engine {
 namespace {
@@ -78,7 +81,12 @@ Window::Window(const WindowConfig& config) {
         throw std::runtime_error("cannot open a window with OpenGL 3.3 or OpenGL ES 3.0: " + why);
     }
     vsync_ = config.vsync;
-    if (config.vsync && SDL_GL_SetSwapInterval(1) != 0) spdlog::warn("vsync is not available: {}", SDL_GetError());
+#ifdef __EMSCRIPTEN__
+    // The page's animation frame is the display's pace; a hidden tab is the background.
+    vsync_ = false;
+    web::watchPageLifecycle();
+#endif
+    if (vsync_ && SDL_GL_SetSwapInterval(1) != 0) spdlog::warn("vsync is not available: {}", SDL_GetError());
     spdlog::info("graphics: {} on {} ({} video)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
 }
@@ -178,7 +186,12 @@ bool Window::pumpEvents(Runtime& runtime) {
 void Window::waitWhilePaused(Runtime& runtime) {
     bool open = true;
     SDL_Event e;
+#ifdef __EMSCRIPTEN__
+    // A page never blocks: its next animation frame is the wait.
+    while (SDL_PollEvent(&e)) handle(e, runtime, open);
+#else
     if (SDL_WaitEventTimeout(&e, 100)) handle(e, runtime, open);
+#endif
     if (!open) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;

@@ -132,10 +132,10 @@ TEST_F(Session, TheHostsClockSetsTheStepUnlessThePlanFixesIt) {
 // A session with button clicks, lifts of the driving finger and a trip to the
 // background replays to the report it gave live.
 TEST_F(Session, ASessionWithClicksLiftsAndABackgroundPauseReplaysToItsReport) {
-    // The gear, 30 fps and done of the settings panel; driving with lifts; after the
+    // The gear and its group's settings button, 30 fps and done of the settings panel; driving with lifts; after the
     // background pause at 3 s the card's resume button; then driving again.
     files.write("taps.txt",
-                "0.3 down 96 110\n0.35 up 96 110\n0.6 down 370 1070\n0.65 up 370 1070\n0.9 down 540 1395\n0.95 up 540 1395\n"
+                "0.3 down 96 110\n0.35 up 96 110\n0.45 down 246 520\n0.5 up 246 520\n0.6 down 370 1070\n0.65 up 370 1070\n0.9 down 540 1395\n0.95 up 540 1395\n"
                 "1.2 down 540 1400\n2.4 up 540 1400\n2.6 down 540 1400\n3.4 up 540 1400\n3.6 down 540 745\n3.65 up 540 745\n"
                 "3.8 down 540 1400\n4.5 up 540 1400\n");
     app::Options o = options();

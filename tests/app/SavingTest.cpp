@@ -63,8 +63,8 @@ TEST_F(Saving, AHeadlessRunWhoseProgressIsNotSavedSaysWhyOnceAndExitsWithOne) {
 // error and its exit code, never a success.
 TEST_F(Saving, AHeadlessRunWhoseFilesCannotBeWrittenSaysWhichAndExitsWithOne) {
     const std::string level = "--headless --scene 1 --seconds 2 --data-dir '" + data() + "' ";
-    // The gear, the 30 fps button and done on the level's screen: the panel saves when it closes.
-    files.write("settings-taps.txt", "0.5 down 96 110\n0.55 up 96 110\n0.7 down 370 1070\n0.75 up 370 1070\n0.9 down 540 1395\n0.95 up 540 1395\n");
+    // The gear, its group's settings button, the 30 fps button and done on the level's screen: the panel saves when it closes.
+    files.write("settings-taps.txt", "0.5 down 96 110\n0.55 up 96 110\n0.6 down 246 520\n0.65 up 246 520\n0.7 down 370 1070\n0.75 up 370 1070\n0.9 down 540 1395\n0.95 up 540 1395\n");
     const struct {
         const char* what;
         std::string args;

@@ -1,6 +1,8 @@
-// The player's settings on a real level: the settings button opens the panel,
-// its controls change the volumes, the frame rate and tap to hold, and what
-// was chosen is there again after a restart, in its own file.
+// The player's settings on a real level: the gear shows the sound group, whose
+// own settings button opens the panel (as the pause card's does, and the
+// start screen's gear); the panel's controls change the volumes, the frame
+// rate and tap to hold, and what was chosen is there again after a restart,
+// in its own file.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "Autopilot.h"
 #include "core/PathFollower.h"
 #include "core/PlayerController.h"
+#include "core/SoundManager.h"
 #include "scene/Scene.h"
 #include "support/GameUnderTest.h"
 #include "support/RunGame.h"
@@ -26,19 +29,49 @@ namespace {
 const char* kPanel = "/LevelUI/SettingsPanel/Panel";
 // Reference pixels (top-left origin) of the controls.
 constexpr float kGearX = 96, kGearY = 110;
+const char* kGroup = "/LevelUI/Play/allBTN";
+constexpr float kGroupX = 246, kSoundOffY = 400, kGroupSettingsY = 520;
 constexpr float kFps30X = 370, kFps60X = 710, kFpsY = 1070;
 constexpr float kTapToHoldY = 1220, kDoneY = 1395;
 constexpr float kMusicY = 662, kEffectsY = 852, kSliderLeft = 220, kSliderWidth = 640;
 
-TEST(Settings, TheSettingsButtonOpensThePanelWhichPausesTheLevelUntilDone) {
+// The gear, then the group's own settings button.
+void openSettings(GameUnderTest& g) {
+    g.tap(kGearX, kGearY);
+    g.tap(kGroupX, kGroupSettingsY);
+}
+
+TEST(Settings, TheGearShowsTheSoundGroupWhoseSettingsButtonOpensThePanel) {
     TempAssets data("SettingsOpen");
     GameUnderTest g(data.root());
     g.tap(kGearX, kGearY);
+    EXPECT_TRUE(g.shown(kGroup));
+    EXPECT_FALSE(g.shown(kPanel)) << "the gear does one thing: the group";
+    ASSERT_NE(game::SoundManager::instance.get(), nullptr);
+    g.tap(kGroupX, kSoundOffY);
+    EXPECT_FALSE(game::SoundManager::instance->sound) << "the sound buttons are free to press";
+    EXPECT_FALSE(g.shown(kPanel));
+    g.tap(kGroupX, kGroupSettingsY);
     EXPECT_TRUE(g.shown(kPanel));
+    EXPECT_FALSE(g.shown(kGroup)) << "the group closes under the panel";
     EXPECT_TRUE(g.runtime().gamePaused());
     g.tap(540, kDoneY);
     EXPECT_FALSE(g.shown(kPanel));
     EXPECT_FALSE(g.runtime().gamePaused());
+    g.tap(kGearX, kGearY);
+    EXPECT_TRUE(g.shown(kGroup)) << "and the gear opens it again";
+}
+
+TEST(Settings, TheStartScreensGearOpensThePanel) {
+    TempAssets data("SettingsStart");
+    GameUnderTest g(data.root(), 0);
+    for (int f = 0; f < 60 * 10 && !g.shown("/Canvas/SettingsButton"); ++f) g.frames(1);  // after the logo
+    ASSERT_TRUE(g.shown("/Canvas/SettingsButton"));
+    g.tap(kGearX, kGearY);
+    EXPECT_TRUE(g.shown("/Canvas/SettingsPanel/Panel"));
+    g.tap(540, kDoneY);
+    EXPECT_FALSE(g.shown("/Canvas/SettingsPanel/Panel"));
+    EXPECT_EQ(g.runtime().scenes().activeSceneBuildIndex(), 0) << "still on the start screen";
 }
 
 std::string readFile(const std::filesystem::path& p) {
@@ -53,7 +86,7 @@ TEST(Settings, WhatThePanelChangesIsSavedInItsOwnFileAndBackAfterARestart) {
     {
         GameUnderTest g(data.root());
         g.runtime().store().setInt("Level", 2);
-        g.tap(kGearX, kGearY);
+        openSettings(g);
         g.tap(kFps30X, kFpsY);
         g.tap(540, kTapToHoldY);
         g.tap(kSliderLeft + 0.25f * kSliderWidth, kMusicY);
@@ -77,7 +110,7 @@ TEST(Settings, WhatThePanelChangesIsSavedInItsOwnFileAndBackAfterARestart) {
 
     // The panel opens showing what is set (tap to hold is on: the gear is laid out and clicked, not held).
     again.frames(1);
-    again.tap(kGearX, kGearY);
+    openSettings(again);
     ASSERT_TRUE(again.shown(kPanel));
     EXPECT_NEAR(again.scene().findByPath("/LevelUI/SettingsPanel/Panel/Card/Music")->getComponent<engine::Slider>()->value(), 0.25f, 0.02f);
 }
@@ -87,12 +120,12 @@ TEST(Settings, AChangeWhoseSaveFailedIsSavedWhenThePanelClosesAgain) {
     const auto file = data.root() / "settings.json";
     GameUnderTest g(data.root());
     std::filesystem::create_directories(file);  // nothing can replace a folder
-    g.tap(kGearX, kGearY);
+    openSettings(g);
     g.tap(kFps30X, kFpsY);
     g.tap(540, kDoneY);
     EXPECT_TRUE(g.runtime().settings().saveFailed());
     std::filesystem::remove(file);
-    g.tap(kGearX, kGearY);
+    openSettings(g);
     g.tap(540, kDoneY);  // nothing changed in this opening
     EXPECT_FALSE(g.runtime().settings().saveFailed());
     EXPECT_EQ(nlohmann::json::parse(readFile(file))["framesPerSecond"], 30);

@@ -2,6 +2,7 @@
 // a level scene: the truck stands in a zone and the physics steps do the rest.
 #include <map>
 
+#include "cargo/AreaCount.h"
 #include "cargo/CargoPoint.h"
 #include "cargo/LoadingArea.h"
 #include "cargo/MoneyParticles.h"
@@ -21,12 +22,44 @@ constexpr float kStep = engine::Time::kFixedDeltaTime;  // frames of exactly one
 class StayProbe : public engine::Component {
 public:
     uint64_t firstFrame = 0;
+    double firstStep = 0;  // the physics time of the first report
     int stays = 0;
     void onTriggerStay(engine::Collider& other) override {
         if (!other.compareTag("Truck")) return;
-        if (stays++ == 0) firstFrame = time().frameCount();
+        if (stays++ == 0) {
+            firstFrame = time().frameCount();
+            firstStep = time().time();
+        }
     }
 };
+
+// The frame rates the grid and its timing must not depend on (two physics
+// steps run before a landing at 10 fps and below), the reference first.
+constexpr float kRates[] = {60, 30, 10, 5};
+
+// The time from a zone's first physics step to the last landing: at 60 fps
+// 96 steps of 0.1 s and a 0.05 s jump, about 9.65 s; at a slower rate the same
+// to a frame. A landing shows on the first frame at or after its time, so a
+// slower rate may only round it up to its own frame. The 60 fps figure comes first.
+void expectTheSameTimeToAFrame(double& at60, double took, float fps) {
+    if (fps == 60) {
+        at60 = took;
+        EXPECT_NEAR(took, 9.65, 0.03);
+    }
+    EXPECT_GT(took, at60 - 1.0 / 60 - 1e-4);
+    EXPECT_LT(took, at60 + 1 / fps + 1e-4);
+}
+
+// The mount's grid for a full stock on an empty truck: item i (1 = first picked).
+glm::vec3 truckGridSlot(int i) {
+    const int band = (i - 1) / 2;
+    return {1.5f + 1.5f * static_cast<float>((i - 1) % 2), 1.5f * static_cast<float>(band / 3), -3.0f * static_cast<float>(band % 3)};
+}
+// The shelf's grid: item i (1 = first taken off) lands in band (i + 1) / 2, first of a band at x -1.
+glm::vec3 shelfGridSlot(int i) {
+    const int band = (i + 1) / 2, row = (band - 1) % 3;
+    return {i % 2 == 1 ? -1.0f : 0.0f, 0.75f * static_cast<float>((band - 1) / 3), -1.5f * static_cast<float>(2 - row)};
+}
 
 class CargoAreas : public LevelTest {
 protected:
@@ -151,6 +184,94 @@ TEST_F(CargoAreas, AFullStockLandsInTheMountsGridInRowsAndLayers) {
     }
     EXPECT_EQ(sound.count("loading_pop"), 96);
     EXPECT_TRUE(balanceBody->isKinematic()) << "the stack is frozen while the truck stands in the zone";
+}
+
+// 96 steps of 0.1 s of stay, the last about 9.6 s after the first report, and
+// its landing 0.05 s later; the next physics step lets the run go on.
+TEST_F(CargoAreas, AFullStockLandsInTheSameGridAndTimeAtEveryFrameRate) {
+    double at60 = 0;
+    for (const float fps : kRates) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        open();
+        const float dt = 1 / fps;
+        loadingZone(96);
+        std::map<int, engine::GameObject*> byOrder;
+        for (int i = 0; i < 96; ++i) byOrder[96 - i] = &object("Stock/Item" + std::to_string(i + 1));
+        for (int f = 0; f < 2000 && !childrenOf("Stock").empty(); ++f) frames(1, dt);
+        expectTheSameTimeToAFrame(at60, runtime().time().time() - probe->firstStep, fps);
+        EXPECT_EQ(counter().itemHoldingNo, 96);
+        EXPECT_EQ(sound.count("loading_pop"), 96) << "one step per piece";
+        EXPECT_EQ(childrenOf("Truck/Mount").size(), 97u);
+        for (int i = 1; i <= 96; ++i) {
+            const glm::vec3 p = byOrder[i]->transform().localPosition(), want = truckGridSlot(i);
+            ASSERT_EQ(byOrder[i]->transform().parent(), &mount().transform()) << "item " << i;
+            ASSERT_TRUE(glm::all(glm::lessThan(glm::abs(p - want), glm::vec3(1e-4f))))
+                << "item " << i << " at " << p.x << ", " << p.y << ", " << p.z;
+        }
+        const double emptied = runtime().time().time();
+        while (player().playerstate != State::Playing && runtime().time().time() < emptied + 1) frames(1, dt);
+        EXPECT_LE(runtime().time().time(), emptied + dt + kStep + 1e-4) << "the run goes on at the next physics step";
+        sound.shots.clear();
+    }
+}
+
+// The same 96 steps off the truck: the same pay, the same shelf grid, and the
+// last piece on the shelf at the same time to a frame.
+TEST_F(CargoAreas, AFullStackComesOffForTheSamePayGridAndTimeAtEveryFrameRate) {
+    double at60 = 0;
+    for (const float fps : kRates) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        open();
+        const float dt = 1 / fps;
+        loadTruck(96);
+        player().playerstate = State::Playing;
+        unloadingZone();
+        for (int f = 0; f < 2000 && childrenOf("Shelf").size() < 96; ++f) frames(1, dt);
+        expectTheSameTimeToAFrame(at60, runtime().time().time() - probe->firstStep, fps);
+        frames(3, dt);
+        EXPECT_EQ(score().score, 960);
+        EXPECT_EQ(shelfCounter->itemHoldingNo, 96);
+        EXPECT_EQ(counter().itemHoldingNo, 0);
+        EXPECT_EQ(sound.count("unloading_pop"), 96);
+        for (int i = 1; i <= 96; ++i) {
+            engine::GameObject& item = object("Shelf/Load" + std::to_string(97 - i));
+            const glm::vec3 p = item.transform().localPosition(), want = shelfGridSlot(i);
+            ASSERT_TRUE(glm::all(glm::lessThan(glm::abs(p - want), glm::vec3(1e-4f))))
+                << "item " << i << " at " << p.x << ", " << p.y << ", " << p.z;
+        }
+        sound.shots.clear();
+    }
+}
+
+// Over each zone, the pieces it has left to move, counted down as they go and
+// hidden once it is done: the dock's stock, the store's load on the truck.
+TEST_F(CargoAreas, EachZoneCountsThePiecesLeftToMove) {
+    const auto countOn = [&](engine::GameObject& zone) -> engine::TextLabel3D& {
+        auto& label = scene().createObject("Count", &zone.transform()).addComponent<engine::TextLabel3D>();
+        zone.addComponent<game::AreaCount>().label = &label;
+        return label;
+    };
+    game::LoadingArea& dock = loadingZone(3);
+    engine::TextLabel3D& toLoad = countOn(dock.gameObject());
+    dock.gameObject().getComponent<game::AreaCount>()->loading = &dock;
+    frames(1, kStep);
+    EXPECT_EQ(toLoad.text(), "3 TO LOAD");
+    stepUntil([&] { return childrenOf("Stock").size() == 2; });
+    EXPECT_EQ(toLoad.text(), "2 TO LOAD") << "a piece counts as loaded once it lands";
+    stepUntil([&] { return childrenOf("Stock").empty(); });
+    frames(1, kStep);
+    EXPECT_FALSE(toLoad.gameObject().activeSelf()) << "hidden once the stock is used up";
+
+    open();
+    loadTruck(2);
+    game::UnLoadingArea& store = unloadingZone();
+    engine::TextLabel3D& toUnload = countOn(store.gameObject());
+    store.gameObject().getComponent<game::AreaCount>()->unloading = &store;
+    frames(1, kStep);
+    EXPECT_EQ(toUnload.text(), "2 TO UNLOAD") << "the pieces above the mount's first child";
+    stepUntil([&] { return childrenOf("Truck/Mount").size() == 1; });
+    frames(1, kStep);
+    EXPECT_FALSE(toUnload.gameObject().activeSelf());
 }
 
 TEST_F(CargoAreas, AStockThatDoesNotFitTheCounterLandsOffTheGridAndOneTooBigNeverLoads) {

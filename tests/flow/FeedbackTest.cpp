@@ -1,8 +1,10 @@
 // What marks the moments of a run without changing it: the radar's flash and
 // the caught speed on the game-over card, the "+$" popups, the sound buttons'
 // state and the confetti at the finish line.
+#include "core/CrashCause.h"
 #include "core/MoneyPopup.h"
 #include "core/SceneValues.h"
+#include "flow/EndCauseText.h"
 #include "flow/FinishCelebration.h"
 #include "flow/RadarFlash.h"
 #include "flow/SoundStateView.h"
@@ -88,31 +90,41 @@ TEST_F(Feedback, ARadarFlashesGreenWhenPassedAtTheLimitAndRedWhenItCatches) {
     }
 }
 
-TEST_F(Feedback, TheGameOverCardNamesTheCaughtSpeedAgainstTheLimit) {
-    open();
-    engine::GameObject& line = scene().createObject("Caught", &object("Canvas/GameOver").transform());
-    line.addComponent<engine::Text>().setText("left from the scene file");
-    line.addComponent<game::CaughtSpeedText>();
-    driveAt(16);  // readout 80
-    radar(90);    // passed: not the cause
-    run(0.1);
-    radar(70);
-    run(0.8 + 3.6);
-    ASSERT_TRUE(shown("Canvas/GameOver"));
-    EXPECT_EQ(text("Canvas/GameOver/Caught"), "80 in a 70 zone");
-
-    // A run that ends some other way shows no speed.
-    open();
-    engine::GameObject& other = scene().createObject("Caught", &object("Canvas/GameOver").transform());
-    other.addComponent<engine::Text>().setText("left from the scene file");
-    other.addComponent<game::CaughtSpeedText>();
-    player().playerstate = State::Died;
-    run(3.6);
-    ASSERT_TRUE(shown("Canvas/GameOver"));
-    EXPECT_EQ(text("Canvas/GameOver/Caught"), "");
+// The card's line for each way a run ends: the radar's catch, each hazard's
+// hit (as the hazards record it), and nothing for any other end.
+TEST_F(Feedback, TheGameOverCardNamesHowTheRunEnded) {
+    const struct {
+        const char* end;
+        game::CrashCause hit;
+        const char* line;
+    } table[] = {{"radar", game::CrashCause::None, "80 in a 70 zone"},
+                 {"pedestrian", game::CrashCause::Pedestrian, "You hit a pedestrian"},
+                 {"car", game::CrashCause::Car, "You hit a car"},
+                 {"train", game::CrashCause::Train, "The train hit you"},
+                 {"other", game::CrashCause::None, ""}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.end);
+        open();
+        engine::GameObject& line = scene().createObject("Caught", &object("Canvas/GameOver").transform());
+        line.addComponent<engine::Text>().setText("left from the scene file");
+        line.addComponent<game::EndCauseText>();
+        if (std::string(row.end) == "radar") {
+            driveAt(16);  // readout 80
+            radar(90);    // passed: not the cause
+            run(0.1);
+            radar(70);
+            run(0.8);
+        } else {
+            if (row.hit != game::CrashCause::None) game::recordCrash(scene(), row.hit);
+            player().playerstate = State::Died;
+        }
+        run(3.6);
+        ASSERT_TRUE(shown("Canvas/GameOver"));
+        EXPECT_EQ(text("Canvas/GameOver/Caught"), row.line);
+    }
 }
 
-TEST(CaughtSpeedText, SaysAOrAnAsTheLimitIsSpoken) {
+TEST(EndCauseText, TheCaughtSpeedSaysAOrAnAsTheLimitIsSpoken) {
     const std::pair<int, const char*> cases[] = {
         {80, "125 in an 80 zone"}, {70, "125 in a 70 zone"},   {8, "125 in an 8 zone"},
         {11, "125 in an 11 zone"}, {18, "125 in an 18 zone"},  {110, "125 in a 110 zone"},

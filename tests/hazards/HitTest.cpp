@@ -2,6 +2,11 @@
 // crash sounds, the ragdoll collapses or the vehicle is knocked away, the
 // cargo tumbles off only from a full mount, and nothing happens after the finish.
 #include "HazardFixture.h"
+#include "camera/Camera.h"
+#include "camera/VirtualCamera.h"
+#include "core/CrashCause.h"
+#include "hazards/Crash.h"
+#include "particles/ParticleSystem.h"
 
 using namespace testing_support;
 using engine::Rigidbody;
@@ -149,4 +154,55 @@ TEST_F(Hits, AHitAfterTheFinishKnocksNothingAndSpillsNothing) {
                 EXPECT_TRUE(torso().isKinematic());
             }
         }
+}
+
+// Each kind of hit records how the run ended, for the game-over card, and the
+// impact lands: a burst on the truck's body where the hazard met it, and a
+// short shake of the camera.
+TEST_F(Hits, EachHazardRecordsHowTheRunEndedAndTheImpactLands) {
+    assets.write("prefabs/TestTrain.json", R"({"tag": "Car", "components": [{"type": "Train"}, {"type": "Obstacle"},
+      {"type": "BoxCollider", "isTrigger": true, "center": [0, 1.5, 0], "size": [12, 3, 3]},
+      {"type": "Rigidbody", "isKinematic": true, "useGravity": false}]})");
+    const struct {
+        const char* hazard;
+        game::CrashCause cause;
+        const char* line;
+    } table[] = {{"pedestrian", game::CrashCause::Pedestrian, "You hit a pedestrian"},
+                 {"car", game::CrashCause::Car, "You hit a car"},
+                 {"train", game::CrashCause::Train, "The train hit you"}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.hazard);
+        openLevel(1);
+        engine::GameObject& impact = scene().createObject("Impact", &truck().transform());
+        auto& burst = impact.addComponent<engine::ParticleSystem>();
+        burst.main().playOnAwake = false;
+        burst.main().loop = false;
+        burst.emission.burstCount = 10;
+        burst.emission.rateOverTime = 0;
+        impact.addComponent<game::CrashImpact>().burst = &burst;
+        engine::GameObject& cam = scene().createObject("Brain");
+        cam.addComponent<engine::Camera>();
+        auto& brain = cam.addComponent<engine::CameraBrain>();
+        const std::string kind = row.hazard;
+        if (kind == "pedestrian") layCrossing();
+        if (kind == "car") layCar();
+        if (kind == "train") place("TestTrain", {0, 0, 25}, "Train");
+        frames(1);
+        EXPECT_EQ(game::crashCause(scene()), game::CrashCause::None);
+        if (kind == "pedestrian") hitWalker();
+        if (kind == "car") hitCar();
+        if (kind == "train") moveTruck({0, 0.5f, 25});
+        frames(1);
+        ASSERT_EQ(player().playerstate, State::Died);
+        EXPECT_EQ(game::crashCause(scene()), row.cause);
+        EXPECT_STREQ(game::crashCauseText(game::crashCause(scene())), row.line);
+        EXPECT_GT(burst.particleCount(), 0u) << "the impact bursts";
+        // On the truck's body (its box of 2 x 1 x 4 at y 0.5), on the side facing the hazard.
+        const glm::vec3 at = truck().transform().inverseTransformPoint(impact.transform().position());
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(at), glm::vec3(1, 0.5f, 2) + 1e-4f))) << at.x << ", " << at.y << ", " << at.z;
+        EXPECT_TRUE(brain.isShaking());
+        run(1.0);
+        EXPECT_FALSE(brain.isShaking()) << "the shake is short";
+        sound.shots.clear();
+    }
 }

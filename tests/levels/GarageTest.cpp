@@ -9,7 +9,9 @@
 #include "GameSetup.h"
 #include "Options.h"
 #include "cargo/MoneyPoint.h"
+#include "particles/ParticleSystem.h"
 #include "presentation.h"
+#include "scene/Prefab.h"
 #include "scene/Scene.h"
 
 using namespace engine;
@@ -101,13 +103,21 @@ TEST_F(Garage, ATruckPaidOffWithTheStickStaysBoughtAfterARestart) {
 
     walkTo(scene().find("NewTruck02Point")->transform().position());
     run(0.7);
-    EXPECT_LT(store.getInt("NewTruck02"), 1000) << "the price counts down while it stands there";
-    EXPECT_EQ(store.getInt("Money") + 1000 - store.getInt("NewTruck02"), 1200);
+    const int left = store.getInt("NewTruck02");
+    EXPECT_LT(left, 1000) << "the price counts down while it stands there";
+    EXPECT_EQ(store.getInt("Money") + 1000 - left, 1200);
+    EXPECT_EQ(scene().find("NewTruck02Point/Price")->getComponent<TextLabel3D>()->text(), fmt::format("${}", left));
+    EXPECT_FLOAT_EQ(scene().find("NewTruck02Point/Fill")->transform().localScale().x, 1 - left / 1000.0f) << "the fill shows the share paid";
     run(1.0);
     EXPECT_EQ(store.getInt("NewTruck02"), 0);
     EXPECT_EQ(store.getInt("Money"), 200);
     EXPECT_TRUE(shown("Showroom/NewTruck02")) << "the bought truck is on display";
     EXPECT_EQ(scene().find("NewTruck02Point"), nullptr);
+    const GameObject* burst = nullptr;  // left behind by the point, among the scene's roots
+    for (const GameObject* root : scene().rootObjects())
+        if (root->name() == "Burst") burst = root;
+    ASSERT_NE(burst, nullptr) << "the point bursts where it stood";
+    EXPECT_TRUE(burst->getComponent<ParticleSystem>()->isPlaying() || burst->getComponent<ParticleSystem>()->particleCount() > 0);
     EXPECT_EQ(scene().find("UI/Money/Value")->getComponent<Text>()->text(), "$200");
     EXPECT_FALSE(shown("Showroom/NewTruck01"));
 
@@ -120,6 +130,26 @@ TEST_F(Garage, ATruckPaidOffWithTheStickStaysBoughtAfterARestart) {
 
     tap(centreOf("UI/Back"));
     EXPECT_EQ(rt().scenes().activeSceneName(), "Start");
+}
+
+TEST_F(Garage, EachTruckOnDisplayHasColoursOfItsOwn) {
+    enterGarage();
+    for (const char* key : {"NewTruck01", "NewTruck02", "NewTruck03"}) rt().store().setInt(key, 0);
+    tap(centreOf("UI/Back"));
+    enterGarage();
+    std::vector<Color> cabs;
+    for (const char* truck : {"NewTruck01", "NewTruck02", "NewTruck03"}) {
+        ASSERT_TRUE(shown(std::string("Showroom/") + truck)) << truck;
+        cabs.push_back(scene().findByPath(std::string("Showroom/") + truck + "/Turntable/Model/Cab")->getComponent<MeshRenderer>()->color());
+    }
+    // The player's truck is the model as its prefab paints it.
+    GameObject* model = instantiate(scene(), *rt().loader().prefab("TruckModel"));
+    ASSERT_NE(model, nullptr);
+    const Color players = model->transform().find("Cab")->gameObject().getComponent<MeshRenderer>()->color();
+    for (size_t i = 0; i < cabs.size(); ++i) {
+        EXPECT_NE(cabs[i], players) << "truck " << i + 1 << " looks like the player's";
+        for (size_t j = i + 1; j < cabs.size(); ++j) EXPECT_NE(cabs[i], cabs[j]) << "trucks " << i + 1 << " and " << j + 1;
+    }
 }
 
 TEST_F(Garage, TheStorePointIsPaidOffToNothingAndOpensOnTheNextVisit) {

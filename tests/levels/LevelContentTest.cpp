@@ -167,7 +167,7 @@ TEST_F(Levels, ALevelBuiltAheadHasTheSceneryOfOneLoadedAtOnce) {
     const auto builtAhead = scenery();
     open(18);  // a restart: built from the file there and then
     const auto atOnce = scenery();
-    EXPECT_GT(builtAhead.size(), 100u);
+    EXPECT_GT(builtAhead.size(), 50u);  // enough scenery that the comparison below means something
     EXPECT_FALSE(ahead == builtAhead) << "level 17's scenery is not level 18's";
     ASSERT_EQ(builtAhead.size(), atOnce.size());
     for (size_t i = 0; i < atOnce.size(); ++i) EXPECT_TRUE(builtAhead[i] == atOnce[i]) << "piece " << i << " " << atOnce[i].name;

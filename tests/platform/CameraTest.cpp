@@ -140,3 +140,25 @@ TEST_F(Brain, ABlendToACameraOnTheFarSideKeepsTheTargetInThePictureOnEveryFrame)
     EXPECT_GE(blended, 55) << "the blend lasts about a second";
     expectNear(cameraPos(), target->position() + glm::vec3(-8, 8, 18));
 }
+
+// A shake trembles the camera about its pose, never further than its
+// amplitude, dies away and ends on time, and leaves the virtual camera alone.
+TEST_F(Brain, AShakeTremblesAboutThePoseAndDiesAwayOnTime) {
+    p.rt().frames(10);
+    const glm::vec3 rest = cameraPos(), virtualRest = first->transform().position();
+    brain->shake(0.5f, 0.3f);
+    float early = 0, late = 0;
+    for (int f = 1; f <= 18; ++f) {  // 0.3 s at 60 fps
+        p.rt().frames(1);
+        const float off = glm::distance(cameraPos(), rest);
+        EXPECT_LE(off, 0.5f * std::sqrt(3.0f) + 1e-4f) << "frame " << f;
+        if (f <= 6) early = std::max(early, off);
+        if (f >= 13) late = std::max(late, off);
+        expectNear(first->transform().position(), virtualRest);
+    }
+    EXPECT_GT(early, 0.1f) << "it shakes";
+    EXPECT_LT(late, early / 2) << "and dies away";
+    EXPECT_FALSE(brain->isShaking());
+    p.rt().frames(1);
+    expectNear(cameraPos(), rest);
+}

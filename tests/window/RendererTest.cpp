@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "compat/Gl.h"
 
 #include "camera/Camera.h"
 #include "render/MeshRenderer.h"

@@ -27,7 +27,7 @@ GLuint compile(GLenum stage, const std::string& text, const char* name) {
 
 }  // namespace
 
-GlslTarget currentTarget() { return epoxy_is_desktop_gl() ? GlslTarget::Desktop330 : GlslTarget::Es300; }
+GlslTarget currentTarget() { return glIsDesktop() ? GlslTarget::Desktop330 : GlslTarget::Es300; }
 
 Program::Program(const ShaderSource& source, GlslTarget target) {
     const GLuint vs = compile(GL_VERTEX_SHADER, withHeader(source.vertex, target), source.name);

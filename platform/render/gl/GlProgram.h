@@ -1,6 +1,6 @@
 #pragma once
 // A linked GL program with its uniforms looked up by name (cached).
-#include <epoxy/gl.h>
+#include "compat/Gl.h"
 #include <glm/glm.hpp>
 
 #include <string>

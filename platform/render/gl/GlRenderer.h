@@ -5,7 +5,7 @@
 // the user-interface canvases. It joins the frame as the render stage: it
 // gathers the scene's list, lets its gatherers add to it, and draws it. The GL
 // context must be current.
-#include <epoxy/gl.h>
+#include "compat/Gl.h"
 #include <glm/glm.hpp>
 
 #include <array>

@@ -2,7 +2,7 @@
 // Texts turned into textures with SDL_ttf: red holds the glyphs, green their
 // outline. Each distinct (text, pixel size) is rasterised once and kept
 // while it is drawn; textures unused for a while are freed.
-#include <epoxy/gl.h>
+#include "compat/Gl.h"
 
 #include <filesystem>
 #include <map>
