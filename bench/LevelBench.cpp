@@ -132,6 +132,7 @@ void BM_GatherDrawList(benchmark::State& state) {
     state.counters["allocs/gather"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["meshes"] = static_cast<double>(list.meshRenderers);
     state.counters["ui"] = static_cast<double>(list.ui.size());
+    state.counters["triangles"] = static_cast<double>(engine::worldTriangles(list));
 }
 BENCHMARK(BM_GatherDrawList)->Unit(benchmark::kMicrosecond);
 

@@ -84,7 +84,10 @@ bool CarController::stepDue() {
 }
 
 void CarController::setBrakeLamps(engine::Color color) {
-    // Looked up anew at every step: lamps may come and go with the truck's parts.
+    // A step that keeps the colour has nothing to do; a change looks the lamps
+    // up anew, as they may come and go with the truck's parts.
+    if (lampColor_ == color) return;
+    lampColor_ = color;
     for (engine::GameObject* lamp : scene().objectsWithTag(tags::breakeLamp))
         if (auto* renderer = lamp->getComponent<engine::MeshRenderer>()) renderer->setColor(color);
 }

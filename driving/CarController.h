@@ -3,6 +3,8 @@
 // while none is it falls and the brake lamps light. The route speed is the
 // drive level ÷ 200; the "Fill" gauge moves with the same steps. The finger's
 // sideways motion turns the front wheels.
+#include <optional>
+
 #include "engine.h"
 #include "physics/WheelCollider.h"
 
@@ -45,6 +47,8 @@ private:
     void setBrakeLamps(engine::Color color);
     void updateWheels();
     engine::Sequence breakeSoundagain();
+
+    std::optional<engine::Color> lampColor_;  // what the last step set the lamps to
 };
 
 }  // namespace game

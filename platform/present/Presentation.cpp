@@ -63,7 +63,7 @@ void PresentationStage::beforeFrame(Scene& scene) {
 
 void PresentationStage::lateUpdate(Scene& scene, float dt) {
     updateCameraBrains(scene, dt);
-    layoutCanvases(scene);
+    layoutCanvasesIfChanged(scene);
 }
 
 }  // namespace engine

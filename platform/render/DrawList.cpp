@@ -1,5 +1,6 @@
 #include "render/DrawList.h"
 
+#include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "camera/Camera.h"
 #include "particles/ParticleSystem.h"
+#include "render/Primitives.h"
 #include "render/RoadStrip.h"
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
@@ -14,6 +16,173 @@
 
 namespace engine {
 namespace {
+
+// The unit box of `model` (every primitive fits in it) as a world box: its centre and half size.
+void worldBox(const glm::mat4& model, glm::vec3& center, glm::vec3& half) {
+    center = glm::vec3(model[3]);
+    half = 0.5f * (glm::abs(glm::vec3(model[0])) + glm::abs(glm::vec3(model[1])) + glm::abs(glm::vec3(model[2])));
+}
+
+// The shadow map's square around the view, turned to the light. It moves in
+// whole texels so shadow edges do not crawl as the camera moves.
+glm::mat4 lightViewProjection(const DrawList& f) {
+    const float radius = f.shadowDistance * 0.5f;
+    const glm::vec3 toLight = glm::normalize(f.lightDir);
+    const glm::vec3 focus = f.cameraPos + f.cameraForward * radius * 0.8f;
+    const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAtLH(focus + toLight * radius * 2.0f, focus, up);
+    const float texel = 2 * radius / kShadowMapSize;
+    const glm::vec4 fv = view * glm::vec4(focus, 1);
+    const glm::vec2 snapped = glm::floor(glm::vec2(fv) / texel) * texel;
+    view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(fv), 0)) * view;
+    return glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4.0f) * view;
+}
+
+// Still instances are kept in cells of the ground this wide, culled a cell at a time.
+constexpr float kStillCell = 24;
+// Renderers come to rest join the set once this many of them (or a quarter of
+// the set's size, for a small one) wait: fewer would churn for little.
+constexpr size_t kRestingToRebuild = 32;
+
+StillInstances::Key keyOf(const MeshRenderer& r) {
+    return {r.transform().changeCount(), r.size, r.center, r.color(), r.shape, r.castShadows, r.unlit};
+}
+
+DrawInstance instanceOf(const MeshRenderer& r) { return {r.modelMatrix(), r.color(), {r.unlit ? 1.0f : 0.0f, 0, 0, 0}}; }
+
+struct Views {
+    Frustum camera, light;
+};
+
+void addMoving(const MeshRenderer& r, const DrawInstance& inst, const Views& v, DrawList& f) {
+    const auto s = static_cast<size_t>(r.shape);
+    glm::vec3 c, h;
+    worldBox(inst.model, c, h);
+    if (v.camera.overlaps(c, h)) f.meshes[s].push_back(inst);
+    if (r.castShadows && f.shadows && v.light.overlaps(c, h)) f.casters[s].push_back(inst);
+}
+
+// Sorts one shape's still instances into cells of the ground, each a run with its bounds.
+void fillCells(std::vector<DrawInstance>& instances, std::vector<StillInstances::Cell>& cells) {
+    cells.clear();
+    auto cellOf = [](const DrawInstance& i) {
+        return std::pair(std::floor(i.model[3].x / kStillCell), std::floor(i.model[3].z / kStillCell));
+    };
+    std::stable_sort(instances.begin(), instances.end(), [&](const DrawInstance& a, const DrawInstance& b) { return cellOf(a) < cellOf(b); });
+    for (uint32_t i = 0; i < instances.size(); ++i) {
+        glm::vec3 c, h;
+        worldBox(instances[i].model, c, h);
+        if (cells.empty() || cellOf(instances[cells.back().range.first]) != cellOf(instances[i])) {
+            cells.push_back({c, h, {i, 1}});
+            continue;
+        }
+        StillInstances::Cell& cell = cells.back();
+        const glm::vec3 lo = glm::min(cell.center - cell.half, c - h), hi = glm::max(cell.center + cell.half, c + h);
+        cell.center = (lo + hi) * 0.5f;
+        cell.half = (hi - lo) * 0.5f;
+        ++cell.range.count;
+    }
+}
+
+void cullCells(const std::vector<StillInstances::Cell>& cells, const Frustum& view, std::vector<InstanceRange>& out) {
+    for (const StillInstances::Cell& c : cells) {
+        if (!view.overlaps(c.center, c.half)) continue;
+        if (!out.empty() && out.back().first + out.back().count == c.range.first)
+            out.back().count += c.range.count;  // neighbours in the buffer: one draw
+        else
+            out.push_back(c.range);
+    }
+}
+
+// Meshes: those that moved lately one by one, each culled; the still ones and
+// the roads by cells of the kept set, which is built again when it no longer holds.
+void gatherMeshes(Scene& scene, const Views& v, DrawList& f) {
+    StillInstances& st = f.still;
+    const size_t slot = st.gathers % st.newestAt.size();
+    const uint64_t restingSince = st.gathers >= st.newestAt.size() ? st.newestAt[slot] : 0;
+    auto resting = [&](const StillInstances::Key& k) { return restingSince > 0 && k.stamp <= restingSince; };
+    // What is in the lists already (the ground) stays when the set is built again.
+    std::array<size_t, kPrimitiveShapeCount> meshesBefore{}, castersBefore{};
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        meshesBefore[s] = f.meshes[s].size();
+        castersBefore[s] = f.casters[s].size();
+    }
+
+    size_t next = 0;
+    bool holds = true;
+    size_t newlyResting = 0;
+    for (const MeshRenderer* r : scene.objectsOfType<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        ++f.meshRenderers;
+        const StillInstances::Key key = keyOf(*r);
+        st.newest = std::max(st.newest, key.stamp);
+        if (holds && next < st.members.size() && st.members[next].renderer == r) {
+            if (st.members[next].key == key) {
+                ++next;
+                continue;
+            }
+            holds = false;
+        }
+        newlyResting += resting(key);
+        addMoving(*r, instanceOf(*r), v, f);
+    }
+    holds = holds && next == st.members.size();
+    // Roads receive shadows but cast none: they lie on the ground.
+    size_t nextRoad = 0;
+    for (RoadStrip* road : scene.objectsOfType<RoadStrip>()) {
+        if (!road->enabled()) continue;
+        const auto& pieces = road->pieces();
+        if (holds && nextRoad < st.roads.size() && st.roads[nextRoad] == StillInstances::Road{road, road->piecesKey(), pieces.size()}) {
+            ++nextRoad;
+            continue;
+        }
+        holds = false;
+        break;  // built again below
+    }
+    holds = holds && nextRoad == st.roads.size();
+
+    if (!holds || (newlyResting > 0 && (newlyResting >= kRestingToRebuild || newlyResting * 4 >= st.members.size()))) {
+        // Built again: the renderers at rest join the set, the others are drawn one by one.
+        for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+            f.meshes[s].resize(meshesBefore[s]);
+            f.casters[s].resize(castersBefore[s]);
+        }
+        for (auto& m : st.meshes) m.clear();
+        for (auto& m : st.casters) m.clear();
+        st.members.clear();
+        for (const MeshRenderer* r : scene.objectsOfType<MeshRenderer>()) {
+            if (!r->enabled()) continue;
+            const StillInstances::Key key = keyOf(*r);
+            const DrawInstance inst = instanceOf(*r);
+            if (!resting(key)) {
+                addMoving(*r, inst, v, f);
+                continue;
+            }
+            st.members.push_back({r, key});
+            st.meshes[static_cast<size_t>(r->shape)].push_back(inst);
+            if (r->castShadows) st.casters[static_cast<size_t>(r->shape)].push_back(inst);
+        }
+        st.roads.clear();
+        for (RoadStrip* road : scene.objectsOfType<RoadStrip>()) {
+            if (!road->enabled()) continue;
+            const auto& pieces = road->pieces();
+            st.roads.push_back({road, road->piecesKey(), pieces.size()});
+            for (const RoadStrip::Piece& p : pieces) st.meshes[static_cast<size_t>(PrimitiveShape::Box)].push_back({p.model, p.color, {0, 0, 0, 0}});
+        }
+        for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+            fillCells(st.meshes[s], st.meshCells[s]);
+            fillCells(st.casters[s], st.casterCells[s]);
+        }
+        ++st.version;
+    }
+    st.newestAt[slot] = st.newest;
+    ++st.gathers;
+
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        cullCells(st.meshCells[s], v.camera, f.stillMeshes[s]);
+        if (f.shadows) cullCells(st.casterCells[s], v.light, f.stillCasters[s]);
+    }
+}
 
 void gatherWorld(Scene& scene, const Camera& camera, DrawList& f) {
     const Transform& ct = camera.transform();
@@ -34,6 +203,10 @@ void gatherWorld(Scene& scene, const Camera& camera, DrawList& f) {
         f.shadows = light->shadows;
         f.shadowDistance = light->shadowDistance;
     }
+    if (f.shadows) f.lightViewProj = lightViewProjection(f);
+    // Casters are culled by what the shadow map sees, the light's whole box:
+    // one just outside the view still throws its shadow into it.
+    const Views views{Frustum::of(f.viewProj), Frustum::of(f.lightViewProj)};
 
     auto& planes = f.meshes[static_cast<size_t>(PrimitiveShape::Plane)];
     if (f.env.groundColor.a > 0) {
@@ -43,20 +216,7 @@ void gatherWorld(Scene& scene, const Camera& camera, DrawList& f) {
         const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(extent, 1, extent));
         planes.push_back({m, f.env.groundColor, {0, 0, 0, 0}});
     }
-    for (const MeshRenderer* r : scene.objectsOfType<MeshRenderer>()) {
-        if (!r->enabled()) continue;
-        const DrawInstance inst{r->modelMatrix(), r->color(), {r->unlit ? 1.0f : 0.0f, 0, 0, 0}};
-        const auto s = static_cast<size_t>(r->shape);
-        f.meshes[s].push_back(inst);
-        if (r->castShadows) f.casters[s].push_back(inst);
-        ++f.meshRenderers;
-    }
-    // Roads receive shadows but cast none: they lie on the ground.
-    for (RoadStrip* road : scene.objectsOfType<RoadStrip>()) {
-        if (!road->enabled()) continue;
-        for (const RoadStrip::Piece& p : road->pieces())
-            f.meshes[static_cast<size_t>(PrimitiveShape::Box)].push_back({p.model, p.color, {0, 0, 0, 0}});
-    }
+    gatherMeshes(scene, views, f);
     for (const Decal* d : scene.objectsOfType<Decal>())
         if (d->enabled()) f.decals.push_back({d->transform().localToWorld(), d->color(), {0, d->round ? 2.0f : 1.0f, 0, 0}});
     for (const ParticleSystem* ps : scene.objectsOfType<ParticleSystem>()) {
@@ -249,6 +409,35 @@ PlacedLabel placeLabel(const DrawLabel& l, glm::vec2 textSize, int fontPixels, c
     return out;
 }
 
+Frustum Frustum::of(const glm::mat4& m) {
+    const glm::vec4 x(m[0][0], m[1][0], m[2][0], m[3][0]), y(m[0][1], m[1][1], m[2][1], m[3][1]),
+        z(m[0][2], m[1][2], m[2][2], m[3][2]), w(m[0][3], m[1][3], m[2][3], m[3][3]);
+    return {{w + x, w - x, w + y, w - y, w + z, w - z}};
+}
+
+bool Frustum::overlaps(glm::vec3 center, glm::vec3 half) const {
+    for (const glm::vec4& p : planes) {
+        const glm::vec3 n(p);
+        if (glm::dot(n, center) + p.w + glm::dot(glm::abs(n), half) < 0) return false;
+    }
+    return true;
+}
+
+long long worldTriangles(const DrawList& f) {
+    long long n = 0;
+    auto add = [&](size_t shape, long long instances) {
+        n += static_cast<long long>(primitiveMesh(static_cast<PrimitiveShape>(shape)).size() / 3) * instances;
+    };
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        add(s, static_cast<long long>(f.meshes[s].size()));
+        for (const InstanceRange& r : f.stillMeshes[s]) add(s, r.count);
+        if (!f.shadows) continue;
+        add(s, static_cast<long long>(f.casters[s].size()));
+        for (const InstanceRange& r : f.stillCasters[s]) add(s, r.count);
+    }
+    return n + 2 * static_cast<long long>(f.decals.size() + f.particles.size());
+}
+
 void DrawList::clear() {
     hasCamera = false;
     env = EnvironmentSettings{};
@@ -256,8 +445,11 @@ void DrawList::clear() {
     lightColor = glm::vec3(1);
     shadows = false;
     shadowDistance = 60;
+    lightViewProj = glm::mat4(1);
     for (auto& v : meshes) v.clear();
     for (auto& v : casters) v.clear();
+    for (auto& v : stillMeshes) v.clear();
+    for (auto& v : stillCasters) v.clear();
     decals.clear();
     particles.clear();
     labels.clear();

@@ -4,11 +4,14 @@
 // shadows), ground decals, particles, 3D text labels, the user interface
 // (rectangles and texts in screen pixels, in drawing order) and lines. The GL
 // renderer only draws such a list; the headless mode and tests gather one to
-// see what a frame would show. The lists keep their memory from frame to
-// frame, so a steady frame gathers without allocating.
+// see what a frame would show. Meshes wholly outside the view (casters:
+// outside the shadow map's) are left out here, so a headless count of what is
+// drawn is the window's. The lists keep their memory from frame to frame, so
+// a steady frame gathers without allocating.
 #include <glm/glm.hpp>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,9 +20,11 @@
 
 namespace engine {
 
+class RoadStrip;
 class Scene;
 
 inline constexpr size_t kPrimitiveShapeCount = 5;
+inline constexpr int kShadowMapSize = 2048;
 
 struct DrawInstance {
     glm::mat4 model;
@@ -74,6 +79,61 @@ struct DrawLine {
     Color color;
 };
 
+// The planes bounding what a view-projection matrix shows (clip depth -1 … 1),
+// facing inwards.
+struct Frustum {
+    std::array<glm::vec4, 6> planes;
+    static Frustum of(const glm::mat4& viewProj);
+    // Whether the axis-aligned box `center` ± `half` may show: false only when
+    // it lies wholly outside one plane, so nothing in view is ever left out.
+    bool overlaps(glm::vec3 center, glm::vec3 half) const;
+};
+
+// A run of instances of a still batch: `count` from `first`.
+struct InstanceRange {
+    uint32_t first, count;
+};
+
+// The meshes of objects that have stood still a while, kept from frame to
+// frame: the renderer uploads them once per `version`, and each frame draws
+// only the cells of them that are in view. The set is built again only when
+// one of its members moves, changes or goes, or when enough others have come
+// to rest.
+struct StillInstances {
+    struct Key {
+        uint64_t stamp;  // the transform's change stamp, compared first
+        glm::vec3 size, center;
+        Color color;
+        PrimitiveShape shape;
+        bool castShadows, unlit;
+        bool operator==(const Key&) const = default;
+    };
+    struct Member {
+        const MeshRenderer* renderer;  // compared only, never followed
+        Key key;
+    };
+    struct Road {
+        const RoadStrip* road;  // compared only, never followed
+        uint64_t piecesKey;
+        size_t pieces;
+        bool operator==(const Road&) const = default;
+    };
+    struct Cell {
+        glm::vec3 center, half;
+        InstanceRange range;
+    };
+    uint64_t version = 0;
+    std::array<std::vector<DrawInstance>, kPrimitiveShapeCount> meshes, casters;
+    std::array<std::vector<Cell>, kPrimitiveShapeCount> meshCells, casterCells;
+    std::vector<Member> members;  // in the scene's order
+    std::vector<Road> roads;      // roads never move: all of them are kept
+    // The newest change stamp seen at each of the last gathers: a renderer
+    // whose stamp is no newer than one of some gathers ago has not moved since.
+    std::array<uint64_t, 30> newestAt{};
+    uint64_t newest = 0;
+    uint64_t gathers = 0;
+};
+
 struct DrawList {
     bool hasCamera = false;
     glm::vec3 cameraPos{0}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
@@ -84,8 +144,13 @@ struct DrawList {
     glm::vec3 lightColor{1};
     bool shadows = false;
     float shadowDistance = 60;
+    glm::mat4 lightViewProj{1};  // the shadow map's view of the world, when `shadows`
 
+    // Meshes in view (casters: in the light's view) that moved lately, one
+    // instance each; the still ones are drawn from `still` by the ranges in view.
     std::array<std::vector<DrawInstance>, kPrimitiveShapeCount> meshes, casters;
+    StillInstances still;  // kept by clear(), grown by the gathers
+    std::array<std::vector<InstanceRange>, kPrimitiveShapeCount> stillMeshes, stillCasters;
     std::vector<DrawInstance> decals;
     std::vector<DrawParticle> particles;
     std::vector<DrawLabel> labels;
@@ -95,6 +160,9 @@ struct DrawList {
 
     void clear();
 };
+
+// Triangles the shadow and world passes draw for the list (meshes, decals, particles).
+long long worldTriangles(const DrawList& list);
 
 // Gathers what the scene shows, its interface as laid out for this frame.
 void gatherDrawList(Scene& scene, DrawList& out);

@@ -37,6 +37,8 @@ public:
     };
     // Built on first use and again whenever the route's shape or a field changes.
     const std::vector<Piece>& pieces();
+    // Differs whenever the pieces were built again (with pieces() called first).
+    uint64_t piecesKey() const { return builtKey_; }
 
 private:
     struct Band {

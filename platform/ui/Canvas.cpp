@@ -62,6 +62,17 @@ void Canvas::layout(glm::vec2 screenSize) {
     if (t.localScale() != glm::vec3(scale_, scale_, 1)) t.setLocalScale({scale_, scale_, 1});
     if (t.localRotation() != glm::quat(1, 0, 0, 0)) t.setLocalRotation({1, 0, 0, 0});
     layoutChildren(t, r);
+    seen_ = layoutInputs(screenSize);
+    seenOnce_ = true;
+}
+
+Canvas::LayoutInputs Canvas::layoutInputs(glm::vec2 screenSize) const {
+    const Transform& t = transform();
+    return {screenSize, referenceResolution, screenMatchMode, matchWidthOrHeight, t.localScale(), t.localRotation()};
+}
+
+bool Canvas::changedSinceLayout(glm::vec2 screenSize) const {
+    return !seenOnce_ || !(layoutInputs(screenSize) == seen_);
 }
 
 namespace {
@@ -71,17 +82,66 @@ struct CanvasLayoutState final : SceneService {
     explicit CanvasLayoutState(Scene&) {}
     bool done = false;
     glm::vec2 screen{0};
+    uint64_t layouts = 0;
 };
+
+bool canvasesChanged(Scene& scene, glm::vec2 screen) {
+    for (Canvas* c : scene.objectsOfType<Canvas>(true)) {
+        // A canvas inside another one is one of its rectangles.
+        const Transform* parent = c->transform().parent();
+        if (parent && parent->gameObject().getComponent<RectTransform>()) continue;
+        if (c->changedSinceLayout(screen)) return true;
+    }
+    return false;
+}
+
+void rememberBranch(const Transform& t) {
+    for (Transform* c : t.children()) {
+        auto* rect = c->gameObject().getComponent<RectTransform>();
+        if (!rect) continue;
+        rect->rememberLayoutInputs();
+        rememberBranch(*c);
+    }
+}
+
+// Lays out again only the rectangles that changed and what lies below them:
+// nothing else reads them (a rectangle is placed in its parent's rectangle,
+// never by its siblings). A parent laid out after its child lays the child
+// out again. False when a whole layout is needed instead.
+bool layoutChangedRectangles(Scene& scene, bool& laidOut) {
+    for (RectTransform* r : scene.objectsOfType<RectTransform>(true)) {
+        if (!r->changedSinceLayout()) continue;
+        if (!r->relayoutInPlace()) return false;
+        layoutChildren(r->transform(), *r);
+        r->rememberLayoutInputs();
+        rememberBranch(r->transform());
+        laidOut = true;
+    }
+    return true;
+}
 
 }  // namespace
 
 void layoutCanvases(Scene& scene) {
     const glm::vec2 screen = scene.runtime().input().screenSize();
     for (Canvas* c : scene.objectsOfType<Canvas>(true)) c->layout(screen);
+    for (RectTransform* r : scene.objectsOfType<RectTransform>(true)) r->rememberLayoutInputs();
     auto& state = scene.service<CanvasLayoutState>();
     state.done = true;
     state.screen = screen;
+    ++state.layouts;
 }
+
+void layoutCanvasesIfChanged(Scene& scene) {
+    auto& state = scene.service<CanvasLayoutState>();
+    const glm::vec2 screen = scene.runtime().input().screenSize();
+    if (!state.done || state.screen != screen || canvasesChanged(scene, screen)) return layoutCanvases(scene);
+    bool laidOut = false;
+    if (!layoutChangedRectangles(scene, laidOut)) return layoutCanvases(scene);
+    if (laidOut) ++state.layouts;
+}
+
+uint64_t canvasLayoutCount(Scene& scene) { return scene.service<CanvasLayoutState>().layouts; }
 
 void layoutCanvasesIfStale(Scene& scene) {
     const auto& state = scene.service<CanvasLayoutState>();

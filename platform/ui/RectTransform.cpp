@@ -25,7 +25,27 @@ void RectTransform::layoutIn(glm::vec2 parentMin, glm::vec2 parentSize) {
     if (wanted != local) t.setLocalPosition(wanted);
     lastLocal_ = wanted;
     lastReference_ = reference;
+    parentMin_ = parentMin;
+    parentSize_ = parentSize;
     laidOut_ = true;
+}
+
+bool RectTransform::relayoutInPlace() {
+    if (!laidOut_ || !seenOnce_ || transform().parent() != seen_.parent) return false;
+    layoutIn(parentMin_, parentSize_);
+    return true;
+}
+
+RectTransform::LayoutInputs RectTransform::layoutInputs() const {
+    const Transform& t = transform();
+    return {anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition, t.localPosition(), t.parent()};
+}
+
+bool RectTransform::changedSinceLayout() const { return !seenOnce_ || !(layoutInputs() == seen_); }
+
+void RectTransform::rememberLayoutInputs() {
+    seen_ = layoutInputs();
+    seenOnce_ = true;
 }
 
 ScreenRect RectTransform::screenRect() const {

@@ -55,12 +55,35 @@ public:
     // A root rectangle (a canvas) that covers `size` canvas units.
     void setRootSize(glm::vec2 size) { size_ = size; }
 
+    // Whether anything the layout reads of this rectangle (its fields, its
+    // Transform's local position, its parent) differs from what the last
+    // layout saw. A rectangle no layout has seen yet has changed.
+    bool changedSinceLayout() const;
+    // Remembers what the layout reads, once a layout of every canvas is done.
+    void rememberLayoutInputs();
+    // Lays this rectangle out again in the parent rectangle of its last layout:
+    // enough when only its own fields or position changed. False when that
+    // cannot stand for a whole layout (never laid out in a parent, or moved to
+    // another parent since).
+    bool relayoutInPlace();
+
 private:
     glm::vec2 size_{100, 100};
     glm::vec2 lastReference_{0};  // anchor reference point of the last layout, parent space
     glm::vec3 lastLocal_{0};      // local position the last layout wrote
     glm::vec3 awakeLocal_{0};
+    glm::vec2 parentMin_{0}, parentSize_{0};  // the parent rectangle of the last layout
     bool laidOut_ = false;
+    // The layout's inputs as of the last layout of the scene.
+    struct LayoutInputs {
+        glm::vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+        glm::vec3 local;
+        const Transform* parent;
+        bool operator==(const LayoutInputs&) const = default;
+    };
+    LayoutInputs layoutInputs() const;
+    LayoutInputs seen_{};
+    bool seenOnce_ = false;
 };
 
 // Converts a screen point into the local plane of `rect` (origin at its pivot,

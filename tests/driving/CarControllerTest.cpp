@@ -105,6 +105,22 @@ TEST_F(Throttle, BrakeLampsAreBlackWhileAcceleratingAndRedWhileBraking) {
     for (const char* l : {"LampL", "LampR"}) EXPECT_EQ(lamp(l), engine::Color(1, 0, 0, 1)) << l;
 }
 
+// The lamps are set when their colour changes, and found anew then: a lamp the
+// truck gains while braking turns black with the others at the next press.
+TEST_F(Throttle, ALampTheTruckGainsFollowsTheNextChangeOfColour) {
+    drive();
+    run(0.25);  // braking: red
+    engine::GameObject& extra = scene().createObject("LampExtra", &object("Truck").transform());
+    extra.setTag("breakeLamp");
+    auto& renderer = extra.addComponent<engine::MeshRenderer>();
+    renderer.setColor({0, 0, 1, 1});
+    run(0.25);
+    EXPECT_EQ(renderer.color(), engine::Color(0, 0, 1, 1)) << "still braking: the colour did not change";
+    down(kOnEmptyScreen);
+    run(0.25);
+    for (const char* l : {"LampL", "LampR", "LampExtra"}) EXPECT_EQ(lamp(l), engine::Color(0, 0, 0, 1)) << l;
+}
+
 TEST_F(Throttle, TheBrakeSoundPlaysOnceASecondWhateverTheSoundSwitch) {
     drive();
     tap(kOnEmptyScreen);

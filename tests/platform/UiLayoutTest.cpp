@@ -1,6 +1,8 @@
 // Canvas scaling, rectangle layout, screen-point conversions.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/PresentRuntime.h"
 #include "ui/Canvas.h"
 
@@ -17,8 +19,7 @@ void expectRect(const ScreenRect& r, glm::vec2 min, glm::vec2 max) {
     EXPECT_NEAR(r.max.y, max.y, 0.01f);
 }
 
-class UiLayout : public ::testing::Test {
-protected:
+struct UiScene {
     // A canvas with a top bar stretched across the top, a centred button and a bottom-left corner badge.
     void build() {
         p.rt().activate([&](Scene& s) {
@@ -34,6 +35,8 @@ protected:
     Canvas* canvas = nullptr;
     RectTransform *bar = nullptr, *button = nullptr, *badge = nullptr;
 };
+
+class UiLayout : public ::testing::Test, protected UiScene {};
 
 }  // namespace
 
@@ -129,4 +132,66 @@ TEST_F(UiLayout, ScreenPointsConvertIntoARectanglesLocalPlane) {
     button->transform().setLocalScale({0, 0, 1});  // a collapsed element maps nothing
     EXPECT_FALSE(screenPointToLocalPointInRectangle(*button, {270, 330}, nullptr, local));
     EXPECT_FALSE(button->containsScreenPoint({270, 330}));
+}
+
+// The frame lays out only what changed: each kind of change shows in the frame
+// it was made, and a frame that changed nothing lays nothing out.
+TEST_F(UiLayout, AFrameThatChangedNothingLaysNothingOut) {
+    p.input().setScreenSize({1080, 1920});
+    build();
+    Scene& s = *p.runtime().activeScene();
+    const uint64_t before = canvasLayoutCount(s);
+    p.rt().frames(3);
+    EXPECT_EQ(canvasLayoutCount(s), before);
+    expectRect(button->screenRect(), {340, 610}, {740, 710});
+}
+
+TEST_F(UiLayout, EachKindOfChangeIsLaidOutInTheFrameItWasMade) {
+    struct Case {
+        const char* what;
+        std::function<void(UiScene&)> change;
+        std::function<void(UiScene&)> check;
+    };
+    const Case cases[] = {
+        {"screen size", [](UiScene& t) { t.p.input().setScreenSize({540, 960}); },
+         [](UiScene& t) { expectRect(t.button->screenRect(), {170, 305}, {370, 355}); }},
+        {"canvas matching", [](UiScene& t) { t.canvas->referenceResolution = {540, 960}; },
+         [](UiScene& t) { EXPECT_FLOAT_EQ(t.canvas->scaleFactor(), 2.0f); }},
+        {"canvas scale", [](UiScene& t) { t.canvas->transform().setLocalScale({3, 3, 1}); },
+         [](UiScene& t) { EXPECT_EQ(t.canvas->transform().localScale(), glm::vec3(1, 1, 1)); }},
+        {"size", [](UiScene& t) { t.button->sizeDelta = {200, 100}; },
+         [](UiScene& t) { expectRect(t.button->screenRect(), {440, 610}, {640, 710}); }},
+        {"anchored position", [](UiScene& t) { t.button->anchoredPosition = {0, 0}; },
+         [](UiScene& t) { expectRect(t.button->screenRect(), {340, 910}, {740, 1010}); }},
+        {"pivot", [](UiScene& t) { t.button->pivot = {0, 0}; },
+         [](UiScene& t) { expectRect(t.button->screenRect(), {540, 660}, {940, 760}); }},
+        // The bar's branch goes with it: the badge sits in the bar's new rectangle.
+        {"anchors", [](UiScene& t) { t.bar->anchorMin = t.bar->anchorMax = {0, 0}; t.bar->pivot = {0, 0}; },
+         [](UiScene& t) { expectRect(t.badge->screenRect(), {20, 10}, {120, 60}); }},
+        {"transform position", [](UiScene& t) { t.button->transform().setPosition({100, 200, 0}); },
+         [](UiScene& t) { EXPECT_EQ(t.button->anchoredPosition, glm::vec2(100 - 540, 200 - 960)); }},
+        {"parent", [](UiScene& t) { t.badge->transform().setParent(&t.button->transform(), false); },
+         [](UiScene& t) { expectRect(t.badge->screenRect(), {360, 620}, {460, 670}); }},
+        // The layout reaches inactive elements too, so one shows laid out when it is switched on.
+        {"inactive element", [](UiScene& t) { t.badge->gameObject().setActive(false); t.badge->sizeDelta = {60, 50}; },
+         [](UiScene& t) { expectRect(t.badge->screenRect(), {20, 1730}, {80, 1780}); }},
+        {"new element", [](UiScene& t) {
+             Scene& s = *t.p.runtime().activeScene();
+             t.badge = &uiObject(s, "Tag", &t.button->transform(), {1, 1}, {1, 1}, {1, 1}, {50, 50});
+         },
+         [](UiScene& t) { expectRect(t.badge->screenRect(), {690, 660}, {740, 710}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiScene t;
+        t.p.input().setScreenSize({1080, 1920});
+        t.build();
+        t.p.rt().frames(1);
+        Scene& s = *t.p.runtime().activeScene();
+        const uint64_t before = canvasLayoutCount(s);
+        c.change(t);
+        t.p.rt().frames(1);
+        c.check(t);
+        EXPECT_EQ(canvasLayoutCount(s), before + 1) << "laid out once, in the frame of the change";
+    }
 }

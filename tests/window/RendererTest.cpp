@@ -1,7 +1,8 @@
 // The GL renderer on a real context, desktop GL 3.3 and GL ES 3.0 alike
 // (SDL's offscreen driver with Mesa's software renderer, no display needed):
 // colours land where the scene puts them and a floating box shades the
-// ground under it.
+// ground under it; each shader is built once, when first needed, and meshes
+// kept still draw the same.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -56,7 +57,8 @@ TEST_P(Renderer, DrawsTheWorldItsShadowsAndTheInterface) {
     const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     EXPECT_EQ(version.find("OpenGL ES") != std::string::npos, GetParam() == GlApi::Es30) << version;
 
-    GlRenderer renderer(TRUCKGAME_FONT_FILE);  // builds every shader for this dialect
+    GlRenderer renderer(TRUCKGAME_FONT_FILE);
+    EXPECT_EQ(renderer.programBuilds(), 0) << "shaders wait for a frame that needs them";
     PresentRuntime p;
     p.runtime().addStage(renderer);
     p.input().setScreenSize(glm::vec2(window.drawableSize()));
@@ -95,6 +97,13 @@ TEST_P(Renderer, DrawsTheWorldItsShadowsAndTheInterface) {
     const glm::vec3 shaded = pixel(img, w, h, glm::vec2(cam->worldToScreenPoint({3, 0, 0})));
     const glm::vec3 lit = pixel(img, w, h, glm::vec2(cam->worldToScreenPoint({-3, 0, 0})));
     for (int c = 0; c < 3; ++c) EXPECT_GT(lit[c], shaded[c] + 40) << "the ground under the floating box is in its shadow";
+    EXPECT_EQ(renderer.programBuilds(), 4) << "shadow, sky, lit and interface: no particles, no texts";
+
+    // Once the meshes have stood still they are drawn from the set uploaded once: the same picture.
+    p.rt().frames(45);
+    ASSERT_EQ(renderer.lastList().meshes[static_cast<size_t>(PrimitiveShape::Box)].size(), 0u);
+    EXPECT_EQ(renderer.readPixels(w, h), img);
+    EXPECT_EQ(renderer.programBuilds(), 4) << "none built twice";
     p.runtime().removeStage(renderer);
     p.runtime().scenes().unloadAll();
 }

@@ -27,8 +27,9 @@ void GlRenderer::labelPass(const DrawList& f) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    text_.use();
-    text_.set("uGlyphs", 0);
+    gl::Program& text = program(Shader::Text);
+    text.use();
+    text.set("uGlyphs", 0);
     glActiveTexture(GL_TEXTURE0);
     const float pixelsPerUnitAtOne = static_cast<float>(viewport_.y) / (2 * std::tan(glm::radians(f.fieldOfView) * 0.5f));
     for (const DrawLabel& l : f.labels) {
@@ -41,10 +42,10 @@ void GlRenderer::labelPass(const DrawList& f) {
         if (!t) continue;
         const PlacedLabel placed = placeLabel(l, {t->width, t->height}, px, f, glm::vec2(viewport_));
         placedLabels_.push_back(placed);
-        text_.set("uColor", l.color);
-        text_.set("uOutline", l.outline);
+        text.set("uColor", l.color);
+        text.set("uOutline", l.outline);
         glBindTexture(GL_TEXTURE_2D, t->texture);
-        drawQuad(text_, f.viewProj, placed.origin, placed.axisX, placed.axisY);
+        drawQuad(text, f.viewProj, placed.origin, placed.axisX, placed.axisY);
     }
 }
 
@@ -58,11 +59,12 @@ void GlRenderer::uiPass(const DrawList& f, glm::vec2 screen) {
     const glm::mat4 ortho = glm::orthoLH_NO(0.0f, screen.x, 0.0f, screen.y, -1000.0f, 1000.0f);
     for (const DrawUiElement& e : f.ui) {
         if (e.kind == DrawUiElement::Kind::Image) {
-            ui_.use();
-            ui_.set("uColor", e.color);
-            ui_.set("uSize", glm::vec2(glm::length(e.axisX), glm::length(e.axisY)));
-            ui_.set("uRadius", e.cornerRadius);
-            drawQuad(ui_, ortho, e.origin, e.axisX, e.axisY);
+            gl::Program& ui = program(Shader::Ui);
+            ui.use();
+            ui.set("uColor", e.color);
+            ui.set("uSize", glm::vec2(glm::length(e.axisX), glm::length(e.axisY)));
+            ui.set("uRadius", e.cornerRadius);
+            drawQuad(ui, ortho, e.origin, e.axisX, e.axisY);
             continue;
         }
         const gl::TextTexture* tex = texts_->get(*e.text, e.fontPixels);
@@ -75,13 +77,14 @@ void GlRenderer::uiPass(const DrawList& f, glm::vec2 screen) {
         const float slack = boxW - glm::length(dx);
         const float alignX = e.align == TextAlign::Left ? 0.0f : e.align == TextAlign::Center ? 0.5f : 1.0f;
         const glm::vec3 at = e.origin + glm::normalize(e.axisX) * (slack * alignX) + glm::normalize(e.axisY) * ((boxH - glm::length(dy)) * 0.5f);
-        text_.use();
-        text_.set("uGlyphs", 0);
-        text_.set("uColor", e.color);
-        text_.set("uOutline", e.outline);
+        gl::Program& text = program(Shader::Text);
+        text.use();
+        text.set("uGlyphs", 0);
+        text.set("uColor", e.color);
+        text.set("uOutline", e.outline);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex->texture);
-        drawQuad(text_, ortho, at, dx, dy);
+        drawQuad(text, ortho, at, dx, dy);
     }
 }
 

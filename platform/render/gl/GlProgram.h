@@ -21,6 +21,7 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    bool built() const { return id_ != 0; }
     void use() const { glUseProgram(id_); }
     // After the context was lost: the program is gone with it, nothing to delete.
     void forget() { id_ = 0; }

@@ -31,33 +31,39 @@ GlRenderer::~GlRenderer() { deleteGlObjects(); }
 
 void GlRenderer::dropGlObjects(bool contextLost) {
     if (contextLost) {
-        for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) p->forget();
+        for (gl::Program& p : programs_) p.forget();
         if (texts_) texts_->forgetTextures();
     } else {
         deleteGlObjects();
     }
-    for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) *p = gl::Program();
+    for (gl::Program& p : programs_) p = gl::Program();
     texts_.reset();
     shapes_ = {};
     decalQuad_ = {};
-    instanceBuffer_ = particleVao_ = particleCorners_ = particleBuffer_ = quadVao_ = quadBuffer_ = emptyVao_ = 0;
+    stillUploaded_ = false;
+    instanceBuffer_ = stillBuffer_ = particleVao_ = particleCorners_ = particleBuffer_ = quadVao_ = quadBuffer_ = emptyVao_ = 0;
     shadowFbo_ = shadowTexture_ = 0;
 }
 
 void GlRenderer::rebuildGlObjects() { createGlObjects(); }
 
+gl::Program& GlRenderer::program(Shader which) {
+    // Compiling is a good part of a software renderer's start-up: only what a frame draws is built.
+    static constexpr const char* kNames[] = {"lit", "shadow", "sky", "particle", "text", "ui"};
+    gl::Program& p = programs_[static_cast<size_t>(which)];
+    if (!p.built()) {
+        p = gl::Program(source(kNames[static_cast<size_t>(which)]), gl::currentTarget());
+        ++programBuilds_;
+    }
+    return p;
+}
+
 void GlRenderer::createGlObjects() {
-    using gl::Program;
-    const auto target = gl::currentTarget();
-    lit_ = Program(source("lit"), target);
-    shadow_ = Program(source("shadow"), target);
-    sky_ = Program(source("sky"), target);
-    particle_ = Program(source("particle"), target);
-    text_ = Program(source("text"), target);
-    ui_ = Program(source("ui"), target);
     texts_ = std::make_unique<gl::TextCache>(fontFile_);
 
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &stillBuffer_);
+    stillUploaded_ = false;
     auto makeMesh = [&](const std::vector<MeshVertex>& verts) {
         Mesh m;
         glGenVertexArrays(1, &m.vao);
@@ -131,18 +137,28 @@ void GlRenderer::createGlObjects() {
 }
 
 void GlRenderer::deleteGlObjects() {
-    for (gl::Program* p : {&lit_, &shadow_, &sky_, &particle_, &text_, &ui_}) *p = gl::Program();
+    for (gl::Program& p : programs_) p = gl::Program();
     texts_.reset();
     for (Mesh* m : {&shapes_[0], &shapes_[1], &shapes_[2], &shapes_[3], &shapes_[4], &decalQuad_}) {
         glDeleteVertexArrays(1, &m->vao);
         glDeleteBuffers(1, &m->vbo);
     }
-    GLuint buffers[] = {instanceBuffer_, particleCorners_, particleBuffer_, quadBuffer_};
-    glDeleteBuffers(4, buffers);
+    GLuint buffers[] = {instanceBuffer_, stillBuffer_, particleCorners_, particleBuffer_, quadBuffer_};
+    glDeleteBuffers(5, buffers);
     GLuint vaos[] = {particleVao_, quadVao_, emptyVao_};
     glDeleteVertexArrays(3, vaos);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
+}
+
+void GlRenderer::pointInstances(GLuint buffer, size_t base) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const size_t at = base * sizeof(DrawInstance);
+    for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(static_cast<GLuint>(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                              reinterpret_cast<void*>(at + sizeof(glm::vec4) * static_cast<size_t>(i)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), reinterpret_cast<void*>(at + offsetof(DrawInstance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), reinterpret_cast<void*>(at + offsetof(DrawInstance, params)));
 }
 
 void GlRenderer::drawInstanced(const Mesh& mesh, const std::vector<DrawInstance>& instances) {
@@ -150,14 +166,48 @@ void GlRenderer::drawInstanced(const Mesh& mesh, const std::vector<DrawInstance>
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance)), instances.data(), GL_STREAM_DRAW);
-    for (int i = 0; i < 4; ++i)
-        glVertexAttribPointer(static_cast<GLuint>(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                              reinterpret_cast<void*>(sizeof(glm::vec4) * static_cast<size_t>(i)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), reinterpret_cast<void*>(offsetof(DrawInstance, color)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), reinterpret_cast<void*>(offsetof(DrawInstance, params)));
+    pointInstances(instanceBuffer_, 0);
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(instances.size()));
     ++stats_.drawCalls;
     stats_.triangles += mesh.vertexCount / 3 * static_cast<int>(instances.size());
+}
+
+void GlRenderer::drawRanges(const Mesh& mesh, GLuint buffer, size_t base, const std::vector<InstanceRange>& ranges) {
+    if (ranges.empty()) return;
+    glBindVertexArray(mesh.vao);
+    // GL ES 3.0 has no base instance: the attributes start at the range instead.
+    for (const InstanceRange& r : ranges) {
+        pointInstances(buffer, base + r.first);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(r.count));
+        ++stats_.drawCalls;
+        stats_.triangles += mesh.vertexCount / 3 * static_cast<int>(r.count);
+    }
+}
+
+void GlRenderer::uploadStill(const StillInstances& still) {
+    if (stillUploaded_ && still.version == stillVersion_) return;
+    size_t total = 0;
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        stillMeshAt_[s] = total;
+        total += still.meshes[s].size();
+    }
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        stillCasterAt_[s] = total;
+        total += still.casters[s].size();
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, stillBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(total, 1) * sizeof(DrawInstance)), nullptr, GL_STATIC_DRAW);
+    auto put = [](size_t at, const std::vector<DrawInstance>& v) {
+        if (!v.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(DrawInstance)),
+                            static_cast<GLsizeiptr>(v.size() * sizeof(DrawInstance)), v.data());
+    };
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        put(stillMeshAt_[s], still.meshes[s]);
+        put(stillCasterAt_[s], still.casters[s]);
+    }
+    stillVersion_ = still.version;
+    stillUploaded_ = true;
 }
 
 void GlRenderer::render(Scene& scene) {
@@ -170,6 +220,7 @@ void GlRenderer::draw(const DrawList& f, glm::vec2 screen) {
     stats_ = {};
     stats_.objects = f.meshRenderers;
     viewport_ = glm::ivec2(screen);
+    if (f.hasCamera) uploadStill(f.still);
     if (f.hasCamera && f.shadows) shadowPass(f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -188,18 +239,7 @@ void GlRenderer::draw(const DrawList& f, glm::vec2 screen) {
 }
 
 void GlRenderer::shadowPass(const DrawList& f) {
-    const float radius = f.shadowDistance * 0.5f;
-    const glm::vec3 toLight = glm::normalize(f.lightDir);
-    glm::vec3 focus = f.cameraPos + f.cameraForward * radius * 0.8f;
-    const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 view = glm::lookAtLH(focus + toLight * radius * 2.0f, focus, up);
-    // Move the focus in whole texels so shadow edges do not crawl as the camera moves.
-    const float texel = 2 * radius / kShadowMapSize;
-    glm::vec4 fv = view * glm::vec4(focus, 1);
-    const glm::vec2 snapped = glm::floor(glm::vec2(fv) / texel) * texel;
-    view = glm::translate(glm::mat4(1), glm::vec3(snapped - glm::vec2(fv), 0)) * view;
-    const glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
-    lightViewProj_ = proj * view;
+    lightViewProj_ = f.lightViewProj;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -211,9 +251,13 @@ void GlRenderer::shadowPass(const DrawList& f) {
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    shadow_.use();
-    shadow_.set("uLightViewProj", lightViewProj_);
-    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) drawInstanced(shapes_[s], f.casters[s]);
+    gl::Program& shadow = program(Shader::Shadow);
+    shadow.use();
+    shadow.set("uLightViewProj", lightViewProj_);
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        drawRanges(shapes_[s], stillBuffer_, stillCasterAt_[s], f.stillCasters[s]);
+        drawInstanced(shapes_[s], f.casters[s]);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -222,11 +266,12 @@ void GlRenderer::worldPass(const DrawList& f) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    sky_.use();
-    sky_.set("uInvViewProj", glm::inverse(f.viewProj));
-    sky_.set("uSkyTop", glm::vec3(f.env.skyTop));
-    sky_.set("uSkyHorizon", glm::vec3(f.env.skyHorizon));
-    sky_.set("uFogColor", glm::vec3(f.env.fogColor));
+    gl::Program& sky = program(Shader::Sky);
+    sky.use();
+    sky.set("uInvViewProj", glm::inverse(f.viewProj));
+    sky.set("uSkyTop", glm::vec3(f.env.skyTop));
+    sky.set("uSkyHorizon", glm::vec3(f.env.skyHorizon));
+    sky.set("uFogColor", glm::vec3(f.env.fogColor));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -239,22 +284,26 @@ void GlRenderer::worldPass(const DrawList& f) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
-    lit_.use();
-    lit_.set("uViewProj", f.viewProj);
-    lit_.set("uLightViewProj", lightViewProj_);
-    lit_.set("uLightDir", glm::normalize(f.lightDir));
-    lit_.set("uLightColor", f.lightColor);
-    lit_.set("uAmbient", glm::vec3(f.env.ambient));
-    lit_.set("uSkyColor", glm::vec3(f.env.skyTop));
-    lit_.set("uCameraPos", f.cameraPos);
-    lit_.set("uFogColor", glm::vec3(f.env.fogColor));
-    lit_.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
-    lit_.set("uShadowOn", f.shadows ? 1.0f : 0.0f);
-    lit_.set("uShadowTexel", glm::vec2(1.0f / kShadowMapSize));
-    lit_.set("uShadowMap", 0);
+    gl::Program& lit = program(Shader::Lit);
+    lit.use();
+    lit.set("uViewProj", f.viewProj);
+    lit.set("uLightViewProj", lightViewProj_);
+    lit.set("uLightDir", glm::normalize(f.lightDir));
+    lit.set("uLightColor", f.lightColor);
+    lit.set("uAmbient", glm::vec3(f.env.ambient));
+    lit.set("uSkyColor", glm::vec3(f.env.skyTop));
+    lit.set("uCameraPos", f.cameraPos);
+    lit.set("uFogColor", glm::vec3(f.env.fogColor));
+    lit.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
+    lit.set("uShadowOn", f.shadows ? 1.0f : 0.0f);
+    lit.set("uShadowTexel", glm::vec2(1.0f / kShadowMapSize));
+    lit.set("uShadowMap", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) drawInstanced(shapes_[s], f.meshes[s]);
+    for (size_t s = 0; s < kPrimitiveShapeCount; ++s) {
+        drawInstanced(shapes_[s], f.meshes[s]);  // the ground first
+        drawRanges(shapes_[s], stillBuffer_, stillMeshAt_[s], f.stillMeshes[s]);
+    }
     if (!f.lines.empty()) {
         // Lines are thin unlit beams: the box mesh serves, no shader of their own.
         lineBeams_.clear();
@@ -283,13 +332,14 @@ void GlRenderer::worldPass(const DrawList& f) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     if (!f.particles.empty()) {
-        particle_.use();
-        particle_.set("uViewProj", f.viewProj);
-        particle_.set("uCameraRight", f.cameraRight);
-        particle_.set("uCameraUp", f.cameraUp);
-        particle_.set("uCameraPos", f.cameraPos);
-        particle_.set("uFogColor", glm::vec3(f.env.fogColor));
-        particle_.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
+        gl::Program& particles = program(Shader::Particle);
+        particles.use();
+        particles.set("uViewProj", f.viewProj);
+        particles.set("uCameraRight", f.cameraRight);
+        particles.set("uCameraUp", f.cameraUp);
+        particles.set("uCameraPos", f.cameraPos);
+        particles.set("uFogColor", glm::vec3(f.env.fogColor));
+        particles.set("uFogRange", glm::vec2(f.env.fogStart, f.env.fogEnd));
         glBindVertexArray(particleVao_);
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.particles.size() * sizeof(DrawParticle)), f.particles.data(),

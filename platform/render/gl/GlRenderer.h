@@ -33,9 +33,11 @@ struct RenderStats {
 
 class GlRenderer final : public FrameStage {
 public:
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = engine::kShadowMapSize;
 
-    // Throws std::runtime_error if a shader does not build or the font cannot be opened.
+    // Throws std::runtime_error if the font cannot be opened. Each shader is
+    // built when a frame first needs it (a scene without particles never
+    // builds theirs), once per context; one that does not build throws then.
     explicit GlRenderer(const std::filesystem::path& fontFile);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
@@ -44,6 +46,8 @@ public:
     void render(Scene& scene) override;
     void draw(const DrawList& list, glm::vec2 screen);
     const RenderStats& lastFrame() const { return stats_; }
+    // Shader programs built on this renderer so far, over every context.
+    int programBuilds() const { return programBuilds_; }
     const DrawList& lastList() const { return list_; }
     // The world's text labels as the last frame drew them, on its screen.
     const std::vector<PlacedLabel>& placedLabels() const { return placedLabels_; }
@@ -67,20 +71,33 @@ private:
     };
 
     void drawInstanced(const Mesh& mesh, const std::vector<DrawInstance>& instances);
+    // Draws `ranges` of the instances in `buffer` that start at instance `base`.
+    void drawRanges(const Mesh& mesh, GLuint buffer, size_t base, const std::vector<InstanceRange>& ranges);
+    void pointInstances(GLuint buffer, size_t base);
+    void uploadStill(const StillInstances& still);
     void shadowPass(const DrawList& f);
     void worldPass(const DrawList& f);
     void labelPass(const DrawList& f);
     void uiPass(const DrawList& f, glm::vec2 screen);
     void drawQuad(gl::Program& p, const glm::mat4& viewProj, glm::vec3 origin, glm::vec3 axisX, glm::vec3 axisY);
 
+    enum class Shader { Lit, Shadow, Sky, Particle, Text, Ui };
+    gl::Program& program(Shader which);
+
     void createGlObjects();
     void deleteGlObjects();
 
     std::filesystem::path fontFile_;
-    gl::Program lit_, shadow_, sky_, particle_, text_, ui_;
+    std::array<gl::Program, 6> programs_;
+    int programBuilds_ = 0;
     std::array<Mesh, 5> shapes_{};
     Mesh decalQuad_;
     GLuint instanceBuffer_ = 0;
+    // The still instances as last uploaded: every shape's meshes, then every shape's casters.
+    GLuint stillBuffer_ = 0;
+    uint64_t stillVersion_ = 0;
+    bool stillUploaded_ = false;
+    std::array<size_t, kPrimitiveShapeCount> stillMeshAt_{}, stillCasterAt_{};
     GLuint particleVao_ = 0, particleCorners_ = 0, particleBuffer_ = 0;
     GLuint quadVao_ = 0, quadBuffer_ = 0;
     GLuint emptyVao_ = 0;
