@@ -13,6 +13,9 @@ set(web_dir ${CMAKE_SOURCE_DIR}/platform/web)
 target_sources(engine_system PRIVATE ${web_dir}/WebStorage.cpp)
 target_sources(engine_render PRIVATE ${web_dir}/WebPage.cpp)
 
+# The physics benchmark's plain-Bullet baseline has no place here.
+set_target_properties(engine_physics_baseline PROPERTIES EXCLUDE_FROM_ALL ON)
+
 # Build-time tools run under node and write real files.
 target_link_options(sfxgen PRIVATE -sENVIRONMENT=node -sNODERAWFS=1)
 
